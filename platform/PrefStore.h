@@ -1,0 +1,90 @@
+// The persistent key-value preference store: integer, float and text entries under any text key.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+// Raised when a store file cannot be opened, is not a store, or is of a newer format.
+class PrefStoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Where the entries go when they are written behind. The SQLite file is the real one; tests may use
+// none (memory only).
+class PrefBackend {
+public:
+    using Value = std::variant<int32_t, float, std::string>;
+    struct Change {
+        std::string key;
+        std::optional<Value> value;  // nullopt: deleted
+    };
+    virtual ~PrefBackend() = default;
+    virtual std::vector<std::pair<std::string, Value>> LoadAll() = 0;
+    // Writes every change in one transaction; durable on return.
+    virtual void Commit(const std::vector<Change>& changes) = 0;
+};
+
+class PrefStore {
+public:
+    enum class Kind { Int, Float, Text };
+    using Value = PrefBackend::Value;
+
+    // A store that lives only in memory (tests, tools).
+    PrefStore();
+    explicit PrefStore(std::unique_ptr<PrefBackend> backend);
+    ~PrefStore();
+    PrefStore(const PrefStore&) = delete;
+    PrefStore& operator=(const PrefStore&) = delete;
+
+    // Opens (creating if needed) the store file "prefs.db" in `folder`. Throws PrefStoreError with a
+    // clear message when the folder cannot be made or written, or the file is foreign or newer.
+    static std::unique_ptr<PrefStore> OpenFolder(const std::filesystem::path& folder);
+
+    // The store the game uses; set by the application at start (tests set their own).
+    static PrefStore& Main();
+    static void SetMain(PrefStore* store);
+
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    std::optional<Kind> KindOf(std::string_view key) const;
+
+    // Reads of an absent key, or of a key that holds another kind, return the default.
+    int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const;
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+
+    void SetInt(std::string_view key, int32_t value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+
+    // Writes every changed entry to the backend in one transaction.
+    void Save();
+    // Called by the loop with the wall time in seconds; saves when changes are older than `interval`.
+    void Tick(double nowSeconds, double interval = 1.0);
+    bool Dirty() const { return !dirty_.empty(); }
+
+    // Every entry, sorted by key (for tools).
+    std::vector<std::pair<std::string, Value>> List() const;
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    using Map = std::unordered_map<std::string, Value, Hash, std::equal_to<>>;
+    void MarkDirty(std::string_view key);
+
+    Map entries_;
+    std::unordered_map<std::string, bool, Hash, std::equal_to<>> dirty_;  // key -> present
+    std::unique_ptr<PrefBackend> backend_;
+    double lastSave_ = -1.0;
+};
