@@ -1,10 +1,34 @@
-// Command line of the furlong executable (filled in as the engine grows).
+// Command line of the furlong executable: the game (window or headless) and the store tool.
 #include "app/Cli.h"
 
 #include <CLI/CLI.hpp>
 
+#include "app/GameApp.h"
+
 int RunFurlong(int argc, char** argv) {
-    CLI::App app{"Furlong: an idle horse-track tycoon game"};
+    CLI::App app{"Furlong: an idle horse-track tycoon game. Without a subcommand it starts the game."};
+    app.set_help_all_flag("--help-all", "Print help for every subcommand");
+    GameOptions o;
+    double runFor = 0;
+    uint64_t seed = 0;
+    std::string now;
+    app.add_flag("--headless", o.headless, "Run without a window on simulated time, as fast as possible");
+    auto* runOpt = app.add_option("--run-for", runFor, "Seconds to run, then quit normally (headless default 60)")
+                       ->check(CLI::NonNegativeNumber);
+    auto* seedOpt = app.add_option("--seed", seed, "Seed every random draw (repeatable runs)");
+    auto* nowOpt = app.add_option("--now", now, "Local wall-clock time at start, e.g. 2026-12-22T10:00:00");
+    app.add_option("--script", o.script, "Timed player actions: lines of 'at SECONDS ACTION [ARGS]'");
+    app.add_option("--dump-ui", o.dumpUi, "Write every named UI element as JSON at the end (FILE or -)");
+    app.add_option("--save-dir", o.saveDir, "Folder of the saved game (default $XDG_DATA_HOME/furlong)");
+    app.add_option("--screenshot", o.screenshot, "Write a PNG of the window at the end of the run");
+    app.add_option("--content-dir", o.contentDir, "Folder of the game content (default: the installed content)");
+    app.add_option("--fps", o.fps, "Frames per second of the loop (default 60)")->check(CLI::Range(1, 1000));
+    app.add_option("--width", o.width, "Window width in pixels (default 540)")->check(CLI::Range(100, 8192));
+    app.add_option("--height", o.height, "Window height in pixels (default 960)")->check(CLI::Range(100, 8192));
+
     CLI11_PARSE(app, argc, argv);
-    return 0;
+    if (*runOpt) o.runFor = runFor;
+    if (*seedOpt) o.seed = seed;
+    if (*nowOpt) o.now = now;
+    return RunGame(o);
 }

@@ -1,0 +1,203 @@
+// The game's run: set-up, the loop and the normal quit (quit calls, saved store).
+#include "app/GameApp.h"
+
+#include <chrono>
+#include <cmath>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "app/Script.h"
+#include "app/UiDump.h"
+#include "core/CoreComponents.h"
+#include "platform/Audio.h"
+#include "platform/BuiltinComponents.h"
+#include "platform/Camera.h"
+#include "platform/Clock.h"
+#include "platform/Device.h"
+#include "platform/Log.h"
+#include "platform/PrefStore.h"
+#include "platform/Presenter.h"
+#include "platform/Random.h"
+#include "platform/SaveFolder.h"
+#include "platform/Scene.h"
+#include "platform/SceneLoader.h"
+#include "tracks/TrackComponents.h"
+#include "ui/UiComponents.h"
+
+namespace {
+// The build's scenes as listed in content/scenes.json: {"scenes": [{"index": 0, "files": [...]}]}.
+void RegisterScenes(Scene& scene) {
+    const nlohmann::json doc = ReadContentJson("scenes.json");
+    Fields root(doc, "content/scenes.json");
+    for (const Fields& s : root.List("scenes")) {
+        const int index = s.Int("index");
+        const std::vector<std::string> files = s.StringList("files");
+        if (files.empty()) s.Fail("files", "a list of content files");
+        SceneDefinition def;
+        def.prepare = [files](const std::function<void(float)>& progress) -> std::shared_ptr<void> {
+            auto docs = std::make_shared<std::vector<std::pair<std::string, nlohmann::json>>>();
+            for (size_t i = 0; i < files.size(); ++i) {
+                docs->emplace_back(files[i], ReadContentJson(files[i]));
+                progress(static_cast<float>(i + 1) / static_cast<float>(files.size()));
+            }
+            return docs;
+        };
+        def.build = [](Scene& sc, std::shared_ptr<void> prepared) {
+            auto docs = std::static_pointer_cast<std::vector<std::pair<std::string, nlohmann::json>>>(prepared);
+            SceneLoader loader(sc);
+            for (auto& [name, d] : *docs) loader.Build(d, name);
+            loader.Finish();
+        };
+        scene.RegisterScene(index, std::move(def));
+    }
+}
+
+std::optional<LocalDateTime> StartTime(const GameOptions& o, std::string& error) {
+    if (!o.now) return std::nullopt;
+    auto t = LocalDateTime::ParseIso(*o.now);
+    if (!t) error = "--now: expected a local date and time like 2026-12-22T10:00:00, got \"" + *o.now + "\"";
+    return t;
+}
+}  // namespace
+
+void RegisterGameTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterBuiltinComponents();
+    RegisterCoreComponents();
+    RegisterTrackComponents();
+    RegisterUiComponents();
+    Script::RegisterBuiltinActions();
+}
+
+int RunGame(const GameOptions& o) {
+    std::string error;
+    const auto start = StartTime(o, error);
+    if (!error.empty()) {
+        std::cerr << "furlong: " << error << "\n";
+        return 2;
+    }
+    if (!o.contentDir.empty()) SetContentFolder(o.contentDir);
+
+    // The store: a folder that cannot be used is an error, never a run without saving.
+    const std::filesystem::path saveDir = o.saveDir.empty() ? DefaultSaveFolder() : std::filesystem::path(o.saveDir);
+    std::unique_ptr<PrefStore> store;
+    try {
+        store = PrefStore::OpenFolder(saveDir);
+    } catch (const std::exception& e) {
+        std::cerr << "furlong: " << e.what() << "\n";
+        return 2;
+    }
+    PrefStore::SetMain(store.get());
+    Log::OpenFile(saveDir / "furlong.log");
+
+    std::shared_ptr<SimulatedWallClock> simClock;
+    if (o.headless || start) {
+        simClock = std::make_shared<SimulatedWallClock>(start ? *start : SystemWallClock().Now());
+        WallClock::SetMain(simClock);
+    } else {
+        WallClock::SetMain(std::make_shared<SystemWallClock>());
+    }
+    Random::Seed(o.seed ? *o.seed : std::random_device{}());
+
+    std::unique_ptr<Presenter> presenter;
+    if (o.headless) {
+        AudioOutput::SetMain(std::make_shared<RecordingAudioOutput>());
+        Device::SetBackend(std::make_shared<RecordingDevice>());
+    } else {
+        auto factory = GetPresenterFactory();
+        if (!factory) {
+            std::cerr << "furlong: this build has no window backend; run with --headless\n";
+            return 2;
+        }
+        Device::SetBackend(std::make_shared<DesktopDevice>());
+        presenter = factory();
+        if (!presenter->Open(o.width, o.height, error)) {
+            std::cerr << "furlong: cannot open the game window: " << error << "\n";
+            return 2;
+        }
+    }
+    Screen::width = o.width;
+    Screen::height = o.height;
+
+    Script script;
+    try {
+        if (!o.script.empty()) script = Script::Load(o.script);
+    } catch (const std::exception& e) {
+        std::cerr << "furlong: " << e.what() << "\n";
+        return 2;
+    }
+
+    Scene scene;
+    Scene::SetMain(&scene);
+    scene.SetDeterministicLoads(o.headless);
+    bool quitRequested = false;
+    ScriptContext ctx{scene,
+                      [&](const std::string& path) { WriteUiDump(scene, path); },
+                      [&](bool paused) {
+                          scene.SendApplicationPause(paused);
+                          if (paused) store->Save();
+                      },
+                      [&](bool focused) {
+                          scene.SendApplicationFocus(focused);
+                          if (!focused) store->Save();
+                      },
+                      [&] { quitRequested = true; }};
+    PresenterEvents events{ctx.pause, ctx.focus, ctx.quit};
+
+    std::optional<double> gameStart;  // scene time when the game scene became active
+    scene.SetInputHook([&] {
+        if (presenter) presenter->PollEvents(scene, events);
+        if (!gameStart && scene.ActiveSceneIndex() == 1) gameStart = scene.Time();
+        if (gameStart) script.RunDue(scene.Time() - *gameStart, ctx);
+    });
+
+    const float dt = 1.0f / static_cast<float>(o.fps);
+    const double runFor = o.runFor ? *o.runFor : (o.headless ? 60.0 : -1.0);
+    try {
+        RegisterScenes(scene);
+        scene.LoadScene(0);
+        if (o.headless) {
+            const int64_t frames = static_cast<int64_t>(std::llround(runFor * o.fps));
+            for (int64_t f = 0; f < frames && !quitRequested; ++f) {
+                simClock->Advance(dt);
+                scene.Frame(dt);
+                store->Tick(simClock->MonotonicSeconds());
+            }
+        } else {
+            double last = presenter->Now();
+            const double began = last;
+            while (!quitRequested && (runFor < 0 || last - began < runFor)) {
+                const double now = presenter->Now();
+                const float frameDt = static_cast<float>(std::clamp(now - last, 0.0, 0.1));
+                last = now;
+                if (simClock) simClock->Advance(frameDt);
+                scene.Frame(frameDt > 0 ? frameDt : dt);
+                presenter->Draw(scene);
+                store->Tick(WallClock::Main().MonotonicSeconds());
+                const double spare = dt - (presenter->Now() - now);
+                if (spare > 0) std::this_thread::sleep_for(std::chrono::duration<double>(spare));
+            }
+        }
+    } catch (const ContentError& e) {
+        std::cerr << "furlong: " << e.what() << "\n";
+        Log::Error(e.what());
+        return 3;
+    }
+
+    // The normal quit: quit calls, then every object goes (its disable calls run), the store is saved.
+    if (!o.dumpUi.empty()) WriteUiDump(scene, o.dumpUi);
+    if (presenter && !o.screenshot.empty() && !presenter->SaveScreenshot(o.screenshot)) {
+        std::cerr << "furlong: could not write the screenshot " << o.screenshot << "\n";
+    }
+    scene.SendApplicationQuit();
+    store->Save();
+    scene.Clear();
+    store->Save();
+    Scene::SetMain(nullptr);
+    PrefStore::SetMain(nullptr);
+    Log::OpenFile({});
+    return 0;
+}

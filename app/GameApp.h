@@ -1,0 +1,26 @@
+// Runs the game: the store, clocks and backends, the scenes from the content, and the frame loop,
+// headless on simulated time or in a window.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct GameOptions {
+    bool headless = false;
+    std::optional<double> runFor;  // seconds; headless default 60, the window runs until closed
+    std::optional<uint64_t> seed;
+    std::optional<std::string> now;  // local start time, "2026-12-22T10:00:00"
+    std::string script;
+    std::string dumpUi;
+    std::string saveDir;
+    std::string screenshot;
+    std::string contentDir;
+    int fps = 60;
+    int width = 540, height = 960;
+};
+
+// Returns the process exit code; prints what went wrong to stderr.
+int RunGame(const GameOptions& options);
+
+// Registers every component type and script action of the game (idempotent).
+void RegisterGameTypes();

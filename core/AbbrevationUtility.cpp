@@ -1,0 +1,72 @@
+// Abbreviation: the quotient is taken to 7 significant digits, then rounded to one decimal place.
+#include "core/AbbrevationUtility.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace {
+const std::map<int, std::string>& Abbrevations() {
+    static const std::map<int, std::string> abbrevations = {{1000, "K"}, {1000000, "M"}, {1000000000, "B"}};
+    return abbrevations;
+}
+
+// q (>= 1 in magnitude) with one decimal digit, rounding its 7-significant-digit form half away from zero.
+std::string OneDecimal(float q) {
+    const bool negative = q < 0;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6e", static_cast<double>(std::fabs(q)));
+    // buf: d.dddddde+XX
+    std::string digits;
+    digits += buf[0];
+    digits += std::string(buf + 2, 6);
+    const int exp = std::atoi(std::strchr(buf, 'e') + 1);
+    const int keep = exp + 2;  // digits up to one after the point
+    while (static_cast<int>(digits.size()) < keep + 1) digits += '0';
+    std::string kept = digits.substr(0, static_cast<size_t>(keep));
+    if (digits[static_cast<size_t>(keep)] >= '5') {
+        int i = keep - 1;
+        while (i >= 0 && kept[static_cast<size_t>(i)] == '9') kept[static_cast<size_t>(i--)] = '0';
+        if (i < 0)
+            kept.insert(kept.begin(), '1');
+        else
+            ++kept[static_cast<size_t>(i)];
+    }
+    std::string whole = kept.substr(0, kept.size() - 1);
+    return (negative ? "-" : "") + whole + "." + kept.back();
+}
+
+std::string General7(float number) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(number));
+    std::string s = buf;
+    if (auto p = s.find('e'); p != std::string::npos) {
+        std::string mant = s.substr(0, p);
+        const int exp = std::atoi(s.c_str() + p + 1);
+        char eb[16];
+        std::snprintf(eb, sizeof eb, "E%c%02d", exp < 0 ? '-' : '+', std::abs(exp));
+        s = mant + eb;
+    }
+    if (s == "-0") s = "0";
+    return s;
+}
+}  // namespace
+
+std::string AbbrevationUtility::AbbreviateNumber(float number) {
+    const auto& table = Abbrevations();
+    for (auto it = table.rbegin(); it != table.rend(); ++it) {
+        const float t = static_cast<float>(it->first);
+        if (std::fabs(number) >= t) {
+            const float q = number / t;
+            const std::string text = OneDecimal(q);
+            const auto dot = text.find('.');
+            const std::string w = text.substr(0, dot);
+            const char d = text[dot + 1];
+            return d == '0' ? w + it->second : w + "." + d + it->second;
+        }
+    }
+    return General7(number);
+}

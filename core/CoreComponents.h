@@ -1,0 +1,4 @@
+// Content readers for the game-state components.
+#pragma once
+
+void RegisterCoreComponents();

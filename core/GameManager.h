@@ -1,0 +1,67 @@
+// The game state: coins, level, experience, gift boxes and tutorial step in the store; the level
+// table and coin bonus; double earnings; the start-up schedule and the floating coin text.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/Prefs.h"
+#include "platform/Component.h"
+#include "platform/Effects.h"
+
+class MapManagment;
+class Canvas;
+
+struct TotalLevelClass {
+    int32_t lv;
+    float upgrade_ticket;
+    float bonus_;
+    TotalLevelClass(int32_t level, int32_t ticket, float bonusFigure)
+        : lv(level), upgrade_ticket(static_cast<float>(ticket)), bonus_(bonusFigure) {}
+    float Bonus() const { return bonus_; }
+};
+
+class GameManager : public ComponentOf<GameManager> {
+public:
+    static inline GameManager* inst = nullptr;
+
+    // Scene configuration.
+    std::vector<MapManagment*> AllMapList;
+    std::vector<int32_t> MapTargetLevelList;
+    std::vector<double> RatingValues_;
+    ParticleEffect* Coins_PS = nullptr;
+    SceneObject* DoubleCoinsEarning_PS = nullptr;
+    SceneObject* EarningCoins_prefab = nullptr;
+
+    // Run time.
+    MapManagment* CurrantMap = nullptr;
+    float DoubleEarningTime = 0.0f;
+    int32_t Investment = 0;
+
+    // Persisted globals.
+    static inline Int64TextPref TotalCoins{"TotalCoins", "8"};
+    static inline IntPref GiftBoxCounter{"GiftBoxCounter", 0};
+    static inline IntPref LevelNo{"zuri_deng_ji", 1};
+    static inline IntPref TargetLevelNo{"TargetLevelNo", 1};
+    static inline FloatPref LevelPrograss{"zuri_deng_ji_pro", 0.0f};
+    static inline IntPref GameTutorial{"GameTutorial", 0};
+    static int32_t LevelPrograssValue() { return GetLevelExpLimit(); }
+
+    static const std::map<int32_t, TotalLevelClass>& TotalLevelTable();
+    static int32_t GetLevelExpLimit();
+
+    void MainLevelPrograssUp(float prograss);
+    int32_t Bonus();
+    void DoubleEarning_1Min();
+    void EarningCoinsShow(Vector3 pos, int32_t Coins);
+    Vector3 worldToUISpace(Canvas* parentCanvas, Vector3 worldPos);
+    void GanaretBonusCoin();
+    void ActiveOffer();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnApplicationQuit() override;
+    void OnDestroy() override;
+};

@@ -1,0 +1,106 @@
+// Parsing and formatting of the persisted values kept as text.
+#include "core/Prefs.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <set>
+
+#include "platform/Log.h"
+
+PrefParseError::PrefParseError(std::string key, std::string text, const std::string& expected)
+    : std::runtime_error("stored value of \"" + key + "\" is not " + expected + ": \"" + text + "\""),
+      key_(std::move(key)) {}
+
+void ReportPrefParseError(const PrefParseError& e) {
+    static std::mutex m;
+    static std::set<std::string> seen;
+    std::lock_guard lock(m);
+    if (seen.insert(e.what()).second) Log::Error(e.what());
+}
+
+std::optional<int64_t> Int64TextPref::Parse(std::string_view text) {
+    // Blanks around the number and a leading sign are accepted, nothing else.
+    size_t b = 0, e = text.size();
+    while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
+    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
+    if (b < e && text[b] == '+') ++b;
+    if (b == e) return std::nullopt;
+    int64_t v = 0;
+    auto [ptr, ec] = std::from_chars(text.data() + b, text.data() + e, v);
+    if (ec != std::errc() || ptr != text.data() + e) return std::nullopt;
+    return v;
+}
+
+int64_t Int64TextPref::Get() const {
+    const std::string text = PrefStore::Main().GetString(key_, default_);
+    auto v = Parse(text);
+    if (!v) {
+        PrefParseError err(key_, text, "a decimal integer");
+        ReportPrefParseError(err);
+        throw err;
+    }
+    return *v;
+}
+
+Int64TextPref& Int64TextPref::operator=(int64_t v) {
+    char buf[24];
+    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    (void)ec;
+    PrefStore::Main().SetString(key_, std::string_view(buf, static_cast<size_t>(ptr - buf)));
+    return *this;
+}
+
+std::string DoubleTextPref::Format(double v) {
+    if (v == 0) return "0";
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.15g", v);
+    std::string s = buf;
+    // The general form writes the exponent as E+XX.
+    if (auto p = s.find('e'); p != std::string::npos) {
+        std::string mant = s.substr(0, p);
+        int exp = std::atoi(s.c_str() + p + 1);
+        char eb[16];
+        std::snprintf(eb, sizeof eb, "E%c%02d", exp < 0 ? '-' : '+', std::abs(exp));
+        s = mant + eb;
+    }
+    return s;
+}
+
+std::optional<double> DoubleTextPref::Parse(std::string_view text) {
+    std::string s;
+    for (char c : text)
+        if (c != ',') s += c;  // group separators
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    s = s.substr(b, e - b);
+    if (s.empty()) return std::nullopt;
+    for (char c : s)
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+            return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(s.c_str(), &end);
+    if (end != s.c_str() + s.size() || errno == ERANGE || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+double DoubleTextPref::Get() const {
+    const std::string text = PrefStore::Main().GetString(key_, default_);
+    auto v = Parse(text);
+    if (!v) {
+        PrefParseError err(key_, text, "a decimal number");
+        ReportPrefParseError(err);
+        throw err;
+    }
+    return *v;
+}
+
+DoubleTextPref& DoubleTextPref::operator=(double v) {
+    PrefStore::Main().SetString(key_, Format(v));
+    return *this;
+}

@@ -1,0 +1,159 @@
+// Persisted values as properties: every read goes to the store with its default, every write at once.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/PrefStore.h"
+
+// A stored text that its owner cannot parse (a balance that is not a decimal integer, a stamp that
+// is not a date). The read reports it; the entry stays as it is until the game writes a new value.
+class PrefParseError : public std::runtime_error {
+public:
+    PrefParseError(std::string key, std::string text, const std::string& expected);
+    const std::string& Key() const { return key_; }
+
+private:
+    std::string key_;
+};
+
+// Logs a parse error once per key and text, so a bad entry read every frame does not flood the log.
+void ReportPrefParseError(const PrefParseError& e);
+
+class IntPref {
+public:
+    IntPref(std::string key, int32_t defaultValue) : key_(std::move(key)), default_(defaultValue) {}
+    // The default follows a configuration field (read at every access).
+    IntPref(std::string key, const int32_t* defaultRef) : key_(std::move(key)), defaultRef_(defaultRef) {}
+    operator int32_t() const { return Get(); }
+    int32_t Get() const { return PrefStore::Main().GetInt(key_, defaultRef_ ? *defaultRef_ : default_); }
+    IntPref& operator=(int32_t v) {
+        PrefStore::Main().SetInt(key_, v);
+        return *this;
+    }
+    IntPref& operator=(const IntPref& o) { return *this = o.Get(); }
+    IntPref(const IntPref&) = default;
+    IntPref& operator+=(int32_t v) { return *this = Get() + v; }
+    IntPref& operator-=(int32_t v) { return *this = Get() - v; }
+    const std::string& Key() const { return key_; }
+    void Rebind(std::string key, const int32_t* defaultRef = nullptr) {
+        key_ = std::move(key);
+        if (defaultRef) defaultRef_ = defaultRef;
+    }
+
+private:
+    std::string key_;
+    int32_t default_ = 0;
+    const int32_t* defaultRef_ = nullptr;
+};
+
+// A flag: true exactly when the stored integer is 1; written 1 or 0.
+class FlagPref {
+public:
+    FlagPref(std::string key, bool defaultValue) : key_(std::move(key)), default_(defaultValue) {}
+    FlagPref(const FlagPref&) = default;
+    operator bool() const { return Get(); }
+    bool Get() const { return PrefStore::Main().GetInt(key_, default_ ? 1 : 0) == 1; }
+    FlagPref& operator=(bool v) {
+        PrefStore::Main().SetInt(key_, v ? 1 : 0);
+        return *this;
+    }
+    FlagPref& operator=(const FlagPref& o) { return *this = o.Get(); }
+    const std::string& Key() const { return key_; }
+    void Rebind(std::string key) { key_ = std::move(key); }
+
+private:
+    std::string key_;
+    bool default_;
+};
+
+class FloatPref {
+public:
+    FloatPref(std::string key, float defaultValue) : key_(std::move(key)), default_(defaultValue) {}
+    FloatPref(const FloatPref&) = default;
+    operator float() const { return Get(); }
+    float Get() const { return PrefStore::Main().GetFloat(key_, default_); }
+    FloatPref& operator=(float v) {
+        PrefStore::Main().SetFloat(key_, v);
+        return *this;
+    }
+    FloatPref& operator=(const FloatPref& o) { return *this = o.Get(); }
+    FloatPref& operator+=(float v) { return *this = Get() + v; }
+
+private:
+    std::string key_;
+    float default_;
+};
+
+// A flag kept as a float: true exactly when the stored float is 1.0; written 1.0 or 0.0.
+class FloatFlagPref {
+public:
+    FloatFlagPref(std::string key, bool defaultValue) : key_(std::move(key)), default_(defaultValue) {}
+    operator bool() const { return Get(); }
+    bool Get() const { return PrefStore::Main().GetFloat(key_, default_ ? 1.0f : 0.0f) == 1.0f; }
+    FloatFlagPref& operator=(bool v) {
+        PrefStore::Main().SetFloat(key_, v ? 1.0f : 0.0f);
+        return *this;
+    }
+
+private:
+    std::string key_;
+    bool default_;
+};
+
+class TextPref {
+public:
+    TextPref(std::string key, std::string defaultValue) : key_(std::move(key)), default_(std::move(defaultValue)) {}
+    TextPref(const TextPref&) = default;
+    operator std::string() const { return Get(); }
+    std::string Get() const { return PrefStore::Main().GetString(key_, default_); }
+    TextPref& operator=(std::string_view v) {
+        PrefStore::Main().SetString(key_, v);
+        return *this;
+    }
+    bool operator==(std::string_view v) const { return Get() == v; }
+
+private:
+    std::string key_;
+    std::string default_;
+};
+
+// A 64-bit signed count kept as decimal text (the coin balance).
+class Int64TextPref {
+public:
+    Int64TextPref(std::string key, std::string defaultText) : key_(std::move(key)), default_(std::move(defaultText)) {}
+    operator int64_t() const { return Get(); }
+    // Throws PrefParseError when the stored text is not a decimal integer in range.
+    int64_t Get() const;
+    Int64TextPref& operator=(int64_t v);
+    Int64TextPref& operator+=(int64_t v) { return *this = Get() + v; }
+    Int64TextPref& operator-=(int64_t v) { return *this = Get() - v; }
+    const std::string& Key() const { return key_; }
+
+    static std::optional<int64_t> Parse(std::string_view text);
+
+private:
+    std::string key_;
+    std::string default_;
+};
+
+// A 64-bit float kept as text in the general decimal form with at most 15 significant digits.
+class DoubleTextPref {
+public:
+    DoubleTextPref(std::string key, std::string defaultText) : key_(std::move(key)), default_(std::move(defaultText)) {}
+    DoubleTextPref(const DoubleTextPref&) = default;
+    operator double() const { return Get(); }
+    double Get() const;
+    DoubleTextPref& operator=(double v);
+    DoubleTextPref& operator=(const DoubleTextPref& o) { return *this = o.Get(); }
+
+    void Rebind(std::string key) { key_ = std::move(key); }
+    static std::string Format(double v);
+    static std::optional<double> Parse(std::string_view text);
+
+private:
+    std::string key_;
+    std::string default_;
+};

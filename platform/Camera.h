@@ -1,0 +1,23 @@
+// Cameras: the main camera projects world points to the screen; the screen has a pixel size.
+#pragma once
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+struct Screen {
+    static inline int width = 540;
+    static inline int height = 960;
+};
+
+class Camera : public ComponentOf<Camera> {
+public:
+    float fieldOfView = 60.0f;  // vertical, degrees
+    float nearClip = 0.3f, farClip = 1000.0f;
+    Color background{0.45f, 0.7f, 0.95f, 1};
+
+    // The enabled camera on an active object tagged "MainCamera".
+    static Camera* Main();
+    // Pixels from the bottom left, and the depth along the camera's forward axis.
+    Vector3 WorldToScreenPoint(Vector3 world) const;
+    // A ray from a screen point (pixels from the bottom left) into the scene.
+    struct Ray ScreenPointToRay(Vector2 screen) const;
+};

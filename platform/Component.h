@@ -1,0 +1,106 @@
+// Components: the game's code behind a scene object, with the engine's lifecycle calls.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/Routine.h"
+#include "platform/SceneObject.h"
+
+class Collider;
+
+// Maps objects of a copied template to their copies, so copied components can point into the copy.
+class ObjectRemap {
+public:
+    void Add(const SceneObject* from, SceneObject* to) { map_[from] = to; }
+    SceneObject* Map(SceneObject* o) const {
+        auto it = map_.find(o);
+        return it == map_.end() ? o : it->second;
+    }
+    template <class T>
+    T* MapComponent(T* c) const;
+
+private:
+    std::unordered_map<const SceneObject*, SceneObject*> map_;
+};
+
+class Component {
+public:
+    Component() = default;
+    virtual ~Component() = default;
+
+    SceneObject* Object() const { return object_; }
+    Scene* GetScene() const { return object_ ? object_->GetScene() : nullptr; }
+    const std::string& Name() const { return object_->name; }
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled, on an object that is active in the hierarchy.
+    bool IsActiveAndEnabled() const { return enabled_ && object_ && object_->ActiveInHierarchy(); }
+
+    // Lifecycle calls. Creation runs once when the object is first active; start once before the
+    // component's first frame; enable/disable on every activation change.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnCollisionEnter(Collider& /*other*/) {}
+    virtual void OnTap() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationFocus(bool /*focused*/) {}
+    virtual void OnApplicationQuit() {}
+
+    // Copies the component for a copied template (fields copied as they are).
+    virtual std::unique_ptr<Component> Clone() const = 0;
+    // Re-points references into the copied hierarchy after a copy.
+    virtual void RemapReferences(const ObjectRemap& /*remap*/) {}
+
+    // Delayed calls by operation name: several may be pending under one name; cancel removes all.
+    void Invoke(std::string_view name, float delaySeconds, std::function<void()> call);
+    void InvokeRepeating(std::string_view name, float firstDelay, float rate, std::function<void()> call);
+    void CancelInvoke(std::string_view name);
+    void CancelInvoke();
+    bool IsInvoking(std::string_view name) const;
+
+    // Timed routines: stopped when the object is disabled or destroyed.
+    void StartRoutine(Routine routine);
+    void StopAllRoutines();
+
+protected:
+    Component(const Component& other) : enabled_(other.enabled_) {}
+    Component& operator=(const Component&) = delete;
+
+private:
+    friend class Scene;
+    friend class SceneObject;
+    SceneObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    bool destroyed_ = false;
+};
+
+// Gives a component its Clone through its copy constructor.
+template <class Derived, class Base = Component>
+class ComponentOf : public Base {
+public:
+    using Base::Base;
+    std::unique_ptr<Component> Clone() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
+template <class T>
+T* ObjectRemap::MapComponent(T* c) const {
+    if (!c || !c->Object()) return c;
+    SceneObject* o = Map(c->Object());
+    if (o == c->Object()) return c;
+    return o->template GetComponent<T>();
+}

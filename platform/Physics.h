@@ -1,0 +1,102 @@
+// Trigger and collision physics at a fixed step, and ray casts for taps.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+class Rigidbody;
+
+struct Aabb {
+    Vector3 min, max;
+    bool Overlaps(const Aabb& o) const {
+        return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y &&
+               min.z <= o.max.z && max.z >= o.min.z;
+    }
+};
+
+struct Ray {
+    Vector3 origin, direction;
+};
+
+// A volume on an object. Colliders of objects without a rigidbody up their chain are static: they
+// are checked only against moving ones.
+class Collider : public Component {
+public:
+    bool isTrigger = false;
+    Vector3 center;
+
+    virtual Aabb WorldBounds() const = 0;
+    // Exact overlap test against another collider (bounds first).
+    bool Overlaps(const Collider& other) const;
+    virtual std::optional<float> Raycast(const Ray& ray) const;
+    // The rigidbody on this object or an ancestor.
+    Rigidbody* AttachedRigidbody() const;
+    const std::string& Tag() const { return Object()->tag; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+protected:
+    Collider() = default;
+    Collider(const Collider& o) : Component(o), isTrigger(o.isTrigger), center(o.center) {}
+};
+
+class BoxCollider : public ComponentOf<BoxCollider, Collider> {
+public:
+    Vector3 size{1, 1, 1};
+    Aabb WorldBounds() const override;
+};
+
+class SphereCollider : public ComponentOf<SphereCollider, Collider> {
+public:
+    float radius = 0.5f;
+    Aabb WorldBounds() const override;
+    std::optional<float> Raycast(const Ray& ray) const override;
+};
+
+class Rigidbody : public ComponentOf<Rigidbody> {
+public:
+    bool useGravity = true;
+    bool isKinematic = false;
+    Vector3 velocity;
+    void FixedUpdate() override;
+};
+
+struct RaycastHit {
+    Collider* collider = nullptr;
+    float distance = 0;
+    Vector3 point;
+};
+
+class PhysicsWorld {
+public:
+    static inline Vector3 gravity{0, -9.81f, 0};
+
+    void Register(Collider* c);
+    void Unregister(Collider* c);
+    // After the physics-step calls: finds the pairs that began to overlap and sends their events.
+    void Step(Scene& scene);
+    std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance = 1e6f) const;
+    size_t ColliderCount() const { return colliders_.size(); }
+
+private:
+    using Pair = std::pair<Collider*, Collider*>;
+    void Consider(Collider* a, Collider* b, std::vector<Pair>& now) const;
+    std::vector<Collider*> dynamic_, moving_;  // per step scratch
+
+    std::vector<Collider*> colliders_;
+    std::vector<Pair> touching_;  // sorted
+    // Broad phase: a uniform grid over the static colliders, rebuilt when they change.
+    bool staticDirty_ = true;
+    float cell_ = 4.0f;
+    std::unordered_map<uint64_t, std::vector<Collider*>> staticGrid_;
+    std::vector<Collider*> bigStatics_;
+    void RebuildStatic();
+    uint64_t CellKey(int x, int y, int z) const;
+};

@@ -1,0 +1,509 @@
+// The scene's frame loop and lifecycle bookkeeping.
+#include "platform/Scene.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/Physics.h"
+
+namespace {
+Scene* gMainScene = nullptr;
+}
+
+std::suspend_always Routine::promise_type::await_transform(WaitSeconds w) {
+    waitFrame = false;
+    dueTime = FrameClock::time + static_cast<double>(w.seconds);
+    return {};
+}
+
+Scene* Scene::Main() { return gMainScene; }
+void Scene::SetMain(Scene* scene) { gMainScene = scene; }
+
+Scene::Scene() : physics_(std::make_unique<PhysicsWorld>()) {}
+
+Scene::~Scene() {
+    if (asyncLoad_ && asyncLoad_->worker_.joinable()) asyncLoad_->worker_.join();
+    Clear();
+    if (gMainScene == this) gMainScene = nullptr;
+}
+
+SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
+    auto obj = std::make_unique<SceneObject>(this, std::move(name));
+    SceneObject* raw = obj.get();
+    if (parent) {
+        raw->parent_ = parent;
+        raw->activeInHierarchy_ = parent->activeInHierarchy_ && raw->activeSelf_;
+        parent->children_.push_back(std::move(obj));
+    } else {
+        roots_.push_back(std::move(obj));
+    }
+    return raw;
+}
+
+namespace {
+void CloneInto(Scene& scene, const SceneObject& from, SceneObject* parent, ObjectRemap& remap,
+               std::vector<std::pair<const Component*, Component*>>& comps, SceneObject*& out) {
+    SceneObject* copy = scene.CreateObject(from.name, parent);
+    copy->tag = from.tag;
+    copy->localPosition = from.localPosition;
+    copy->localRotation = from.localRotation;
+    copy->localScale = from.localScale;
+    if (!from.ActiveSelf()) copy->SetActive(false);
+    remap.Add(&from, copy);
+    for (auto& c : from.Components()) {
+        auto clone = c->Clone();
+        comps.emplace_back(c.get(), clone.get());
+        copy->Attach(std::move(clone));
+    }
+    for (auto& ch : from.Children()) {
+        SceneObject* dummy = nullptr;
+        CloneInto(scene, *ch, copy, remap, comps, dummy);
+    }
+    out = copy;
+}
+}  // namespace
+
+SceneObject* Scene::Instantiate(const SceneObject& original, SceneObject* parent) {
+    ++building_;
+    ObjectRemap remap;
+    std::vector<std::pair<const Component*, Component*>> comps;
+    SceneObject* copy = nullptr;
+    // The copy is made as a root first, so it starts active only if the original is.
+    CloneInto(*this, original, nullptr, remap, comps, copy);
+    for (auto& [from, to] : comps) to->RemapReferences(remap);
+    if (parent) copy->SetParent(parent, false);
+    --building_;
+    if (building_ == 0) EndBuild();
+    return copy;
+}
+
+SceneObject* Scene::Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
+                                SceneObject* parent) {
+    ++building_;
+    SceneObject* copy = Instantiate(original, nullptr);
+    copy->localPosition = position;
+    copy->localRotation = rotation;
+    if (parent) copy->SetParent(parent, true);
+    --building_;
+    if (building_ == 0) EndBuild();
+    return copy;
+}
+
+void Scene::Destroy(SceneObject* object) {
+    if (!object || object->destroyed_) return;
+    pendingDestroy_.push_back(object);
+}
+
+void Scene::DontDestroyOnLoad(SceneObject* object) {
+    if (!object) return;
+    while (object->Parent()) object = object->Parent();
+    object->persistent_ = true;
+}
+
+namespace {
+SceneObject* FindIn(const std::vector<std::unique_ptr<SceneObject>>& roots, std::string_view nameOrPath,
+                    bool includeInactive) {
+    const auto slash = nameOrPath.find('/');
+    const std::string_view head = slash == std::string_view::npos ? nameOrPath : nameOrPath.substr(0, slash);
+    for (auto& r : roots) {
+        if (!includeInactive && !r->ActiveInHierarchy()) continue;
+        if (slash != std::string_view::npos) {
+            if (r->name == head)
+                if (auto* f = r->FindChild(nameOrPath.substr(slash + 1)))
+                    if (includeInactive || f->ActiveInHierarchy()) return f;
+        } else if (r->name == nameOrPath) {
+            return r.get();
+        }
+    }
+    if (slash != std::string_view::npos) return nullptr;
+    // Depth first through every root.
+    std::vector<SceneObject*> stack;
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        if (!includeInactive && !o->ActiveInHierarchy()) continue;
+        if (o->name == nameOrPath && o->Parent()) return o;
+        const auto& ch = o->Children();
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(it->get());
+    }
+    return nullptr;
+}
+}  // namespace
+
+SceneObject* Scene::Find(std::string_view nameOrPath) const { return FindIn(roots_, nameOrPath, false); }
+SceneObject* Scene::FindAny(std::string_view nameOrPath) const { return FindIn(roots_, nameOrPath, true); }
+
+std::vector<SceneObject*> Scene::Roots() const {
+    std::vector<SceneObject*> out;
+    for (auto& r : roots_) out.push_back(r.get());
+    return out;
+}
+
+void Scene::BeginBuild() { ++building_; }
+
+void Scene::EndBuild() {
+    if (building_ > 0) --building_;
+    if (building_ > 0) return;
+    std::vector<Component*> batch;
+    batch.swap(pendingAwake_);
+    // Every creation call first, then the enable calls, then starts queue for the first frame.
+    for (Component* c : batch)
+        if (!c->destroyed_ && c->object_->ActiveInHierarchy() && !c->awoken_) {
+            c->awoken_ = true;
+            Guard(c, "Awake", [&] { c->Awake(); });
+        }
+    for (Component* c : batch)
+        if (!c->destroyed_ && c->IsActiveAndEnabled() && c->awoken_ && !c->enabledCalled_) {
+            c->enabledCalled_ = true;
+            Guard(c, "OnEnable", [&] { c->OnEnable(); });
+            QueueStart(c);
+        }
+}
+
+void Scene::ComponentAttached(Component* c) {
+    components_.push_back(c);
+    if (building_ > 0) {
+        pendingAwake_.push_back(c);
+        return;
+    }
+    if (c->object_->ActiveInHierarchy()) AwakeAndEnable(c);
+}
+
+void Scene::AwakeAndEnable(Component* c) {
+    if (!c->awoken_) {
+        c->awoken_ = true;
+        Guard(c, "Awake", [&] { c->Awake(); });
+    }
+    if (c->destroyed_ || !c->IsActiveAndEnabled() || c->enabledCalled_) return;
+    c->enabledCalled_ = true;
+    Guard(c, "OnEnable", [&] { c->OnEnable(); });
+    QueueStart(c);
+}
+
+void Scene::QueueStart(Component* c) {
+    if (!c->started_) pendingStart_.push_back(c);
+}
+
+void Scene::ActivationChanged(SceneObject* object, bool nowActive) {
+    for (size_t i = 0; i < object->components_.size(); ++i) {
+        Component* c = object->components_[i].get();
+        if (building_ > 0 && !c->awoken_) continue;  // EndBuild runs its calls
+        if (nowActive) {
+            AwakeAndEnable(c);
+        } else if (c->enabledCalled_) {
+            c->enabledCalled_ = false;
+            StopRoutines(c);
+            Guard(c, "OnDisable", [&] { c->OnDisable(); });
+        }
+    }
+}
+
+void Scene::RunPendingStarts() {
+    // Starts may create objects whose starts run in the same pass.
+    for (size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i];
+        if (c->destroyed_ || c->started_ || !c->IsActiveAndEnabled()) continue;
+        c->started_ = true;
+        Guard(c, "Start", [&] { c->Start(); });
+    }
+    std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_ || c->started_; });
+}
+
+void Scene::ScheduleTimer(Component* owner, std::string_view name, double delay, double rate,
+                          std::function<void()> call) {
+    const uint64_t id = ++nextTimerId_;
+    timers_.emplace(id, Timer{owner, std::string(name), time_ + std::max(0.0, delay), rate, std::move(call)});
+    timersByOwner_[owner].push_back(id);
+    timerQueue_.push({time_ + std::max(0.0, delay), ++nextSeq_, id});
+}
+
+void Scene::CancelTimers(Component* owner, std::string_view name) {
+    auto it = timersByOwner_.find(owner);
+    if (it == timersByOwner_.end()) return;
+    std::erase_if(it->second, [&](uint64_t id) {
+        auto t = timers_.find(id);
+        if (t == timers_.end()) return true;
+        if (t->second.name != name) return false;
+        timers_.erase(t);
+        return true;
+    });
+}
+
+void Scene::CancelTimers(Component* owner) {
+    auto it = timersByOwner_.find(owner);
+    if (it == timersByOwner_.end()) return;
+    for (uint64_t id : it->second) timers_.erase(id);
+    timersByOwner_.erase(it);
+}
+
+bool Scene::HasTimer(const Component* owner, std::string_view name) const {
+    auto it = timersByOwner_.find(const_cast<Component*>(owner));
+    if (it == timersByOwner_.end()) return false;
+    for (uint64_t id : it->second) {
+        auto t = timers_.find(id);
+        if (t != timers_.end() && t->second.name == name) return true;
+    }
+    return false;
+}
+
+void Scene::RunTimers() {
+    while (!timerQueue_.empty() && timerQueue_.top().due <= time_ + 1e-9) {
+        const Due d = timerQueue_.top();
+        timerQueue_.pop();
+        auto it = timers_.find(d.id);
+        if (it == timers_.end()) continue;  // cancelled
+        Timer& t = it->second;
+        Component* owner = t.owner;
+        const bool repeating = t.rate > 0;
+        std::function<void()> call = repeating ? t.call : std::move(t.call);
+        if (!repeating) {
+            timers_.erase(it);
+            auto& ids = timersByOwner_[owner];
+            std::erase(ids, d.id);
+        }
+        Guard(owner, "delayed call", call);
+        if (repeating) {
+            auto again = timers_.find(d.id);
+            if (again != timers_.end()) {
+                again->second.due = d.due + again->second.rate;
+                timerQueue_.push({again->second.due, ++nextSeq_, d.id});
+            }
+        }
+    }
+}
+
+void Scene::StartRoutine(Component* owner, Routine routine) {
+    if (routine.Done()) return;
+    routines_.push_back(std::make_unique<RoutineSlot>(RoutineSlot{owner, std::move(routine)}));
+    ResumeRoutine(*routines_.back());
+}
+
+void Scene::ResumeRoutine(RoutineSlot& slot) {
+    auto h = slot.routine.handle();
+    resuming_ = &slot;
+    h.resume();
+    resuming_ = nullptr;
+    if (h.done() && h.promise().error) {
+        Guard(slot.owner, "routine", [&] { std::rethrow_exception(h.promise().error); });
+    }
+    if (h.done()) slot.dead = true;
+}
+
+void Scene::StopRoutines(Component* owner) {
+    for (auto& s : routines_)
+        if (s->owner == owner) s->dead = true;
+    if (!resuming_) std::erase_if(routines_, [](auto& s) { return s->dead; });
+}
+
+void Scene::RunRoutines(bool) {
+    const size_t n = routines_.size();
+    for (size_t i = 0; i < n && i < routines_.size(); ++i) {
+        RoutineSlot& s = *routines_[i];
+        if (s.dead || s.routine.Done()) continue;
+        auto& p = s.routine.handle().promise();
+        if (p.waitFrame || p.dueTime <= time_ + 1e-9) {
+            p.waitFrame = false;
+            ResumeRoutine(s);
+        }
+    }
+    std::erase_if(routines_, [](auto& s) { return s->dead || s->routine.Done(); });
+}
+
+void Scene::CollectSubtree(SceneObject* object, std::vector<SceneObject*>& out) {
+    out.push_back(object);
+    for (auto& c : object->children_) CollectSubtree(c.get(), out);
+}
+
+void Scene::DestroyNow(SceneObject* object) {
+    if (object->destroyed_) return;
+    std::vector<SceneObject*> subtree;
+    CollectSubtree(object, subtree);
+    for (SceneObject* o : subtree) o->destroyed_ = true;
+    for (SceneObject* o : subtree)
+        for (auto& cp : o->components_) {
+            Component* c = cp.get();
+            if (c->enabledCalled_) {
+                c->enabledCalled_ = false;
+                Guard(c, "OnDisable", [&] { c->OnDisable(); });
+            }
+        }
+    for (SceneObject* o : subtree)
+        for (auto& cp : o->components_) {
+            Component* c = cp.get();
+            if (c->awoken_) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
+            c->destroyed_ = true;
+            CancelTimers(c);
+            StopRoutines(c);
+        }
+    std::unordered_set<Component*> dead;
+    for (SceneObject* o : subtree)
+        for (auto& cp : o->components_) dead.insert(cp.get());
+    std::erase_if(components_, [&](Component* c) { return dead.count(c) > 0; });
+    std::erase_if(pendingStart_, [&](Component* c) { return dead.count(c) > 0; });
+    std::erase_if(pendingAwake_, [&](Component* c) { return dead.count(c) > 0; });
+    std::erase_if(routines_, [&](auto& s) { return dead.count(s->owner) > 0 && s.get() != resuming_; });
+    auto& siblings = object->parent_ ? object->parent_->children_ : roots_;
+    std::erase_if(siblings, [&](auto& p) { return p.get() == object; });
+}
+
+void Scene::FlushDestroys() {
+    while (!pendingDestroy_.empty()) {
+        std::vector<SceneObject*> batch;
+        batch.swap(pendingDestroy_);
+        // An object may appear twice, or under another destroyed object: destroy parents first.
+        std::unordered_set<SceneObject*> set(batch.begin(), batch.end());
+        for (SceneObject* o : batch) {
+            bool underAnother = false;
+            for (SceneObject* p = o->parent_; p; p = p->parent_)
+                if (set.count(p)) underAnother = true;
+            if (!underAnother && set.erase(o)) DestroyNow(o);
+        }
+    }
+}
+
+void Scene::RegisterScene(int index, SceneDefinition definition) { scenes_[index] = std::move(definition); }
+
+void Scene::BuildScene(int index, std::shared_ptr<void> prepared) {
+    // Everything but the kept objects goes.
+    std::vector<SceneObject*> old;
+    for (auto& r : roots_)
+        if (!r->persistent_) old.push_back(r.get());
+    for (SceneObject* o : old) DestroyNow(o);
+    auto it = scenes_.find(index);
+    if (it == scenes_.end()) {
+        Log::Error("Scene " + std::to_string(index) + " is not in the build");
+        return;
+    }
+    activeScene_ = index;
+    BeginBuild();
+    try {
+        it->second.build(*this, std::move(prepared));
+    } catch (...) {
+        EndBuild();
+        throw;
+    }
+    EndBuild();
+}
+
+void Scene::LoadScene(int index) {
+    if (inFrame_) {
+        pendingLoad_ = index;
+        return;
+    }
+    auto it = scenes_.find(index);
+    std::shared_ptr<void> prepared;
+    if (it != scenes_.end() && it->second.prepare) prepared = it->second.prepare([](float) {});
+    BuildScene(index, std::move(prepared));
+}
+
+std::shared_ptr<AsyncSceneLoad> Scene::LoadSceneAsync(int index) {
+    auto load = std::make_shared<AsyncSceneLoad>();
+    load->index_ = index;
+    auto it = scenes_.find(index);
+    if (it == scenes_.end() || !it->second.prepare) {
+        load->prepared_ = true;
+    } else {
+        auto prepare = it->second.prepare;
+        load->worker_ = std::thread([load, prepare] {
+            try {
+                load->data_ = prepare([&](float p) { load->progress_ = 0.9f * std::clamp(p, 0.0f, 1.0f); });
+            } catch (const std::exception& e) {
+                Log::Error(std::string("Loading failed: ") + e.what());
+            }
+            load->progress_ = 0.9f;
+            load->prepared_ = true;
+        });
+    }
+    asyncLoad_ = load;
+    return load;
+}
+
+void Scene::FinishAsyncLoad() {
+    if (!asyncLoad_) return;
+    if (deterministicLoads_ && asyncLoad_->worker_.joinable()) asyncLoad_->worker_.join();
+    if (!asyncLoad_->prepared_) return;
+    auto load = asyncLoad_;
+    asyncLoad_.reset();
+    if (load->worker_.joinable()) load->worker_.join();
+    BuildScene(load->index_, std::move(load->data_));
+    load->progress_ = 1.0f;
+    load->done_ = true;
+}
+
+void Scene::Frame(float deltaTime) {
+    inFrame_ = true;
+    FrameClock::deltaTime = deltaTime;
+    time_ += deltaTime;
+    FrameClock::time = time_;
+    FinishAsyncLoad();
+    RunPendingStarts();
+
+    fixedAccumulator_ += deltaTime;
+    const double step = FrameClock::fixedDeltaTime;
+    while (fixedAccumulator_ + 1e-9 >= step) {
+        fixedAccumulator_ -= step;
+        FrameClock::inFixedStep = true;
+        const size_t n = components_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (c->started_ && !c->destroyed_ && c->IsActiveAndEnabled()) Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); });
+        }
+        physics_->Step(*this);
+        FrameClock::inFixedStep = false;
+    }
+
+    if (inputHook_) inputHook_();
+    RunPendingStarts();
+
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n && i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c->started_ && !c->destroyed_ && c->IsActiveAndEnabled()) Guard(c, "Update", [&] { c->Update(); });
+    }
+    RunTimers();
+    RunRoutines(true);
+    FlushDestroys();
+    ++FrameClock::frameCount;
+    inFrame_ = false;
+    if (pendingLoad_) {
+        const int index = *pendingLoad_;
+        pendingLoad_.reset();
+        LoadScene(index);
+    }
+}
+
+void Scene::SendApplicationPause(bool paused) {
+    auto snapshot = components_;
+    for (Component* c : snapshot)
+        if (!c->destroyed_ && c->IsActiveAndEnabled()) Guard(c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+}
+
+void Scene::SendApplicationFocus(bool focused) {
+    auto snapshot = components_;
+    for (Component* c : snapshot)
+        if (!c->destroyed_ && c->IsActiveAndEnabled()) Guard(c, "OnApplicationFocus", [&] { c->OnApplicationFocus(focused); });
+}
+
+void Scene::SendApplicationQuit() {
+    auto snapshot = components_;
+    for (Component* c : snapshot)
+        if (!c->destroyed_ && c->IsActiveAndEnabled()) Guard(c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
+}
+
+void Scene::Clear() {
+    FlushDestroys();
+    while (!roots_.empty()) DestroyNow(roots_.back().get());
+    pendingStart_.clear();
+    pendingAwake_.clear();
+}
+
+void Scene::Tap(SceneObject* object) {
+    if (!object || !object->ActiveInHierarchy()) return;
+    for (size_t i = 0; i < object->components_.size(); ++i) {
+        Component* c = object->components_[i].get();
+        if (c->IsActiveAndEnabled()) Guard(c, "OnTap", [&] { c->OnTap(); });
+    }
+}

@@ -1,0 +1,140 @@
+// Scene objects: hierarchy, activation and transforms.
+#include "platform/SceneObject.h"
+
+#include <algorithm>
+
+#include "platform/Component.h"
+#include "platform/Scene.h"
+
+SceneObject::SceneObject(Scene* scene, std::string n) : name(std::move(n)), scene_(scene) {
+    id_ = scene_ ? scene_->NextObjectId() : 0;
+}
+
+SceneObject::~SceneObject() = default;
+
+SceneObject* SceneObject::Child(int index) const {
+    if (index < 0 || index >= ChildCount()) return nullptr;
+    return children_[static_cast<size_t>(index)].get();
+}
+
+void SceneObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void SceneObject::RefreshActive(bool parentActive) {
+    const bool now = parentActive && activeSelf_;
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    // Enable calls run parent first; disable calls too (children go inactive with it).
+    if (scene_) scene_->ActivationChanged(this, now);
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive(now);
+}
+
+void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
+    if (parent == parent_ || parent == this) return;
+    const Vector3 worldPos = Position();
+    const Quaternion worldRot = Rotation();
+    const Vector3 worldScale = LossyScale();
+
+    std::unique_ptr<SceneObject> self;
+    auto& from = parent_ ? parent_->children_ : scene_->RootStorage();
+    auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == this; });
+    if (it == from.end()) return;
+    self = std::move(*it);
+    from.erase(it);
+    parent_ = parent;
+    auto& to = parent_ ? parent_->children_ : scene_->RootStorage();
+    to.push_back(std::move(self));
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        Vector3 ps = parent_ ? parent_->LossyScale() : Vector3::One();
+        localScale = {ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                      ps.z != 0 ? worldScale.z / ps.z : 0};
+    }
+    RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+int SceneObject::SiblingIndex() const {
+    if (!parent_) return 0;
+    for (size_t i = 0; i < parent_->children_.size(); ++i)
+        if (parent_->children_[i].get() == this) return static_cast<int>(i);
+    return -1;
+}
+
+SceneObject* SceneObject::FindChild(std::string_view nameOrPath) const {
+    const auto slash = nameOrPath.find('/');
+    if (slash != std::string_view::npos) {
+        SceneObject* first = nullptr;
+        const std::string_view head = nameOrPath.substr(0, slash);
+        for (auto& c : children_)
+            if (c->name == head) {
+                first = c.get();
+                if (auto* r = first->FindChild(nameOrPath.substr(slash + 1))) return r;
+            }
+        return nullptr;
+    }
+    for (auto& c : children_)
+        if (c->name == nameOrPath) return c.get();
+    for (auto& c : children_)
+        if (auto* r = c->FindChild(nameOrPath)) return r;
+    return nullptr;
+}
+
+std::string SceneObject::Path() const { return parent_ ? parent_->Path() + "/" + name : name; }
+
+Vector3 SceneObject::Position() const {
+    if (!parent_) return localPosition;
+    return parent_->TransformPoint(localPosition);
+}
+
+Vector3 SceneObject::TransformPoint(Vector3 local) const {
+    const SceneObject* o = this;
+    Vector3 p = local;
+    while (o) {
+        p = o->localRotation * Vector3::Scale(p, o->localScale) + o->localPosition;
+        o = o->parent_;
+    }
+    return p;
+}
+
+Vector3 SceneObject::LossyScale() const {
+    Vector3 s = localScale;
+    for (const SceneObject* o = parent_; o; o = o->parent_) s = Vector3::Scale(s, o->localScale);
+    return s;
+}
+
+void SceneObject::SetPosition(Vector3 world) {
+    if (!parent_) {
+        localPosition = world;
+        return;
+    }
+    Vector3 rel = parent_->Rotation().Inverse() * (world - parent_->Position());
+    Vector3 ps = parent_->LossyScale();
+    localPosition = {ps.x != 0 ? rel.x / ps.x : 0, ps.y != 0 ? rel.y / ps.y : 0, ps.z != 0 ? rel.z / ps.z : 0};
+}
+
+Quaternion SceneObject::Rotation() const {
+    Quaternion q = localRotation;
+    for (const SceneObject* o = parent_; o; o = o->parent_) q = o->localRotation * q;
+    return q;
+}
+
+void SceneObject::SetRotation(Quaternion world) {
+    localRotation = parent_ ? (parent_->Rotation().Inverse() * world).Normalized() : world;
+}
+
+void SceneObject::Rotate(Vector3 e) { localRotation = (localRotation * Quaternion::Euler(e)).Normalized(); }
+
+void SceneObject::RotateAround(Vector3 localAxis, float degrees) {
+    localRotation = (localRotation * Quaternion::AngleAxis(degrees, localAxis)).Normalized();
+}
+
+void SceneObject::Attach(std::unique_ptr<Component> component) {
+    Component* raw = component.get();
+    raw->object_ = this;
+    components_.push_back(std::move(component));
+    if (scene_) scene_->ComponentAttached(raw);
+}

@@ -1,0 +1,112 @@
+// Scene objects: name, tag, active flags, parent and children, transform and components.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/Math.h"
+
+class Component;
+class Scene;
+
+class SceneObject {
+public:
+    SceneObject(Scene* scene, std::string name);
+    ~SceneObject();
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+
+    std::string name;
+    std::string tag = "Untagged";
+
+    Scene* GetScene() const { return scene_; }
+    uint64_t Id() const { return id_; }
+
+    // Active flags. Activation changes run the enable/disable calls of every affected component.
+    bool ActiveSelf() const { return activeSelf_; }
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+    bool Destroyed() const { return destroyed_; }
+
+    // Hierarchy.
+    SceneObject* Parent() const { return parent_; }
+    int ChildCount() const { return static_cast<int>(children_.size()); }
+    SceneObject* Child(int index) const;
+    const std::vector<std::unique_ptr<SceneObject>>& Children() const { return children_; }
+    // Moves this object under `parent` (nullptr: a root). With worldPositionStays the world pose is kept.
+    void SetParent(SceneObject* parent, bool worldPositionStays = true);
+    int SiblingIndex() const;
+    // First descendant (depth first, this object excluded) with the name; a "/" path walks names.
+    SceneObject* FindChild(std::string_view nameOrPath) const;
+    std::string Path() const;
+
+    // Transform. Local values are relative to the parent.
+    Vector3 localPosition;
+    Quaternion localRotation;
+    Vector3 localScale{1, 1, 1};
+    Vector3 Position() const;
+    void SetPosition(Vector3 world);
+    Quaternion Rotation() const;
+    void SetRotation(Quaternion world);
+    Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
+    void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
+    Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
+    Vector3 Right() const { return Rotation() * Vector3::Right(); }
+    Vector3 Up() const { return Rotation() * Vector3::Up(); }
+    Vector3 InverseTransformDirection(Vector3 worldDir) const { return Rotation().Inverse() * worldDir; }
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 LossyScale() const;
+    // Rotates about the object's own axes by Euler angles (degrees).
+    void Rotate(Vector3 eulerDegrees);
+    void RotateAround(Vector3 localAxis, float degrees);
+
+    // Components.
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        Attach(std::move(c));
+        return raw;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto& ch : children_) {
+            if (!includeInactive && !ch->ActiveInHierarchy()) continue;
+            if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = true) const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (auto& ch : children_)
+            if (includeInactive || ch->ActiveInHierarchy()) ch->GetComponentsInChildren(out, includeInactive);
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    void Attach(std::unique_ptr<Component> component);
+
+private:
+    friend class Scene;
+    void RefreshActive(bool parentActive);
+
+    Scene* scene_;
+    uint64_t id_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool destroyed_ = false;
+    bool persistent_ = false;
+    SceneObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};

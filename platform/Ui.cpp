@@ -1,0 +1,73 @@
+// UI model behaviour: presses, toggles, rectangles and the handler registry.
+#include "platform/Ui.h"
+
+#include <unordered_map>
+
+#include "platform/Log.h"
+#include "platform/Scene.h"
+
+bool Button::Press() {
+    if (!IsActiveAndEnabled() || !interactable) return false;
+    auto listeners = onClick;  // a listener may change the list
+    for (auto& f : listeners) GetScene()->Guard(this, "onClick", f);
+    return true;
+}
+
+void Button::SetSprite(const std::string& sprite) {
+    if (auto* img = Object()->GetComponent<Image>()) img->sprite = sprite;
+}
+
+void Toggle::SetIsOn(bool on) {
+    if (on == isOn_) return;
+    isOn_ = on;
+    auto listeners = onValueChanged;
+    for (auto& f : listeners) {
+        if (GetScene())
+            GetScene()->Guard(this, "onValueChanged", [&] { f(on); });
+        else
+            f(on);
+    }
+}
+
+bool Toggle::Press() {
+    if (!IsActiveAndEnabled() || !interactable) return false;
+    SetIsOn(!isOn_);
+    return true;
+}
+
+UiRect Canvas::RectOf(const SceneObject& element) {
+    const SceneObject* parent = element.Parent();
+    UiRect p;
+    const Canvas* canvas = element.GetComponent<Canvas>();
+    if (canvas) return {0, 0, canvas->referenceSize.x, canvas->referenceSize.y};
+    if (parent && (parent->GetComponent<RectTransform>() || parent->GetComponent<Canvas>()))
+        p = RectOf(*parent);
+    else
+        p = {0, 0, 540, 960};
+    const RectTransform* rt = element.GetComponent<RectTransform>();
+    if (!rt) return p;
+    const float ax0 = p.x + p.w * rt->anchorMin.x, ay0 = p.y + p.h * rt->anchorMin.y;
+    const float ax1 = p.x + p.w * rt->anchorMax.x, ay1 = p.y + p.h * rt->anchorMax.y;
+    const float w = (ax1 - ax0) + rt->sizeDelta.x;
+    const float h = (ay1 - ay0) + rt->sizeDelta.y;
+    // The pivot sits at the anchors' reference point plus the offset.
+    const float refX = ax0 + (ax1 - ax0) * rt->pivot.x + rt->anchoredPosition.x;
+    const float refY = ay0 + (ay1 - ay0) * rt->pivot.y + rt->anchoredPosition.y;
+    return {refX - w * rt->pivot.x, refY - h * rt->pivot.y, w, h};
+}
+
+namespace {
+std::unordered_map<std::string, UiBindings::Handler>& Handlers() {
+    static std::unordered_map<std::string, UiBindings::Handler> h;
+    return h;
+}
+}  // namespace
+
+void UiBindings::Register(const std::string& name, Handler handler) { Handlers()[name] = std::move(handler); }
+
+const UiBindings::Handler* UiBindings::Find(const std::string& name) {
+    auto it = Handlers().find(name);
+    return it == Handlers().end() ? nullptr : &it->second;
+}
+
+void UiBindings::Clear() { Handlers().clear(); }

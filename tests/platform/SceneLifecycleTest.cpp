@@ -1,0 +1,158 @@
+// Lifecycle order, activation calls, deferred destroys, template copies and error isolation.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Log.h"
+#include "platform/Scene.h"
+
+namespace {
+std::vector<std::string> gCalls;
+
+class Probe : public ComponentOf<Probe> {
+public:
+    std::string label;
+    SceneObject* peer = nullptr;  // points into its own hierarchy when copied
+    bool throwInUpdate = false;
+    int updates = 0;
+    void Awake() override { gCalls.push_back(label + ".Awake"); }
+    void OnEnable() override { gCalls.push_back(label + ".OnEnable"); }
+    void Start() override { gCalls.push_back(label + ".Start"); }
+    void Update() override {
+        ++updates;
+        if (throwInUpdate) throw std::runtime_error("bad value");
+    }
+    void OnDisable() override { gCalls.push_back(label + ".OnDisable"); }
+    void OnDestroy() override { gCalls.push_back(label + ".OnDestroy"); }
+    void RemapReferences(const ObjectRemap& r) override { peer = r.Map(peer); }
+};
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override { gCalls.clear(); }
+    Probe* Add(SceneObject* o, const std::string& label) {
+        auto* p = o->AddComponent<Probe>();
+        p->label = label;
+        return p;
+    }
+    int Count(const std::string& call) const {
+        int n = 0;
+        for (auto& c : gCalls) n += c == call;
+        return n;
+    }
+    size_t IndexOf(const std::string& call) const {
+        for (size_t i = 0; i < gCalls.size(); ++i)
+            if (gCalls[i] == call) return i;
+        return SIZE_MAX;
+    }
+    Scene scene;
+};
+}  // namespace
+
+TEST_F(SceneTest, EveryCreationCallRunsBeforeAnyStartCall) {
+    scene.BeginBuild();
+    auto* a = scene.CreateObject("A");
+    auto* b = scene.CreateObject("B");
+    // Labels are set after AddComponent, so they are in place before the calls run.
+    Add(a, "a");
+    Add(b, "b");
+    scene.EndBuild();
+    EXPECT_TRUE(gCalls.size() == 4u) << gCalls.size();
+    scene.Frame(1.0f / 60);
+    ASSERT_LT(IndexOf("b.Awake"), IndexOf("a.Start"));
+    EXPECT_EQ(Count("a.Start"), 1);
+    scene.Frame(1.0f / 60);
+    EXPECT_EQ(Count("a.Start"), 1) << "start runs once";
+}
+
+TEST_F(SceneTest, InactiveObjectIsCreatedOnFirstActivationAndEnableDisableFollowActivity) {
+    scene.BeginBuild();
+    auto* parent = scene.CreateObject("Parent");
+    auto* child = scene.CreateObject("Child", parent);
+    parent->SetActive(false);
+    Add(child, "c");
+    scene.EndBuild();
+    EXPECT_EQ(Count("c.Awake"), 0);
+    EXPECT_FALSE(child->ActiveInHierarchy());
+    EXPECT_TRUE(child->ActiveSelf());
+
+    parent->SetActive(true);
+    EXPECT_EQ(Count("c.Awake"), 1);
+    EXPECT_EQ(Count("c.OnEnable"), 1);
+    scene.Frame(0.016f);
+    EXPECT_EQ(Count("c.Start"), 1);
+    parent->SetActive(false);
+    parent->SetActive(true);
+    EXPECT_EQ(Count("c.OnDisable"), 1);
+    EXPECT_EQ(Count("c.OnEnable"), 2);
+    EXPECT_EQ(Count("c.Awake"), 1);
+}
+
+TEST_F(SceneTest, DestroyIsDeferredToTheEndOfTheFrame) {
+    auto* o = scene.CreateObject("Doomed");
+    auto* p = Add(o, "d");
+    scene.Frame(0.016f);
+    scene.Destroy(o);
+    EXPECT_EQ(scene.Find("Doomed"), o) << "still there until the frame ends";
+    EXPECT_EQ(Count("d.OnDestroy"), 0);
+    (void)p;
+    scene.Frame(0.016f);
+    EXPECT_EQ(scene.Find("Doomed"), nullptr);
+    EXPECT_EQ(Count("d.OnDisable"), 1);
+    EXPECT_EQ(Count("d.OnDestroy"), 1);
+}
+
+TEST_F(SceneTest, CopyOfATemplateCopiesComponentsAndPointsIntoTheCopy) {
+    auto* templ = scene.CreateObject("Horse");
+    templ->SetActive(false);
+    auto* leg = scene.CreateObject("Leg", templ);
+    auto* p = Add(templ, "h");
+    p->peer = leg;
+    auto* track = scene.CreateObject("Track");
+    SceneObject* copy = scene.Instantiate(*templ, {1, 2, 3}, Quaternion::Identity(), track);
+    EXPECT_FALSE(copy->ActiveSelf()) << "a copy keeps the template's active flag";
+    EXPECT_EQ(Count("h.Awake"), 0);
+    copy->SetActive(true);
+    EXPECT_EQ(Count("h.Awake"), 1);
+    auto* cp = copy->GetComponent<Probe>();
+    ASSERT_NE(cp, nullptr);
+    EXPECT_NE(cp, p);
+    EXPECT_EQ(cp->peer, copy->Child(0));
+    EXPECT_EQ(copy->Parent(), track);
+    EXPECT_EQ(copy->Position(), (Vector3{1, 2, 3}));
+}
+
+TEST_F(SceneTest, AnExceptionIsLoggedWithTheObjectNameAndTheFrameGoesOn) {
+    auto* bad = Add(scene.CreateObject("BadHorse"), "bad");
+    bad->throwInUpdate = true;
+    auto* good = Add(scene.CreateObject("GoodHorse"), "good");
+    Log::Capture capture;
+    scene.Frame(0.016f);
+    scene.Frame(0.016f);
+    EXPECT_EQ(good->updates, 2);
+    EXPECT_TRUE(capture.Contains("BadHorse", Log::Level::Error));
+    EXPECT_TRUE(capture.Contains("bad value", Log::Level::Error));
+}
+
+TEST_F(SceneTest, FindByNameAndPathSkipsInactiveUnlessAsked) {
+    auto* canvas = scene.CreateObject("Canvas");
+    auto* panel = scene.CreateObject("Panel", canvas);
+    auto* label = scene.CreateObject("Label", panel);
+    panel->SetActive(false);
+    EXPECT_EQ(scene.Find("Label"), nullptr);
+    EXPECT_EQ(scene.FindAny("Label"), label);
+    EXPECT_EQ(scene.FindAny("Canvas/Panel/Label"), label);
+    EXPECT_EQ(label->Path(), "Canvas/Panel/Label");
+}
+
+TEST_F(SceneTest, KeptObjectsSurviveASceneLoad) {
+    scene.RegisterScene(1, {nullptr, [](Scene& s, std::shared_ptr<void>) { s.CreateObject("Fresh"); }});
+    auto* kept = scene.CreateObject("Audio");
+    scene.DontDestroyOnLoad(kept);
+    scene.CreateObject("Old");
+    scene.LoadScene(1);
+    EXPECT_NE(scene.Find("Audio"), nullptr);
+    EXPECT_EQ(scene.Find("Old"), nullptr);
+    EXPECT_NE(scene.Find("Fresh"), nullptr);
+}

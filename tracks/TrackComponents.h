@@ -1,0 +1,4 @@
+// Content readers for the track and horse components.
+#pragma once
+
+void RegisterTrackComponents();

@@ -1,0 +1,4 @@
+// Content readers for the interface components.
+#pragma once
+
+void RegisterUiComponents();
