@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/GameApp.h"
+#include "app/PrefsCommand.h"
 
 int RunFurlong(int argc, char** argv) {
     CLI::App app{"Furlong: an idle horse-track tycoon game. Without a subcommand it starts the game."};
@@ -26,7 +27,11 @@ int RunFurlong(int argc, char** argv) {
     app.add_option("--width", o.width, "Window width in pixels (default 540)")->check(CLI::Range(100, 8192));
     app.add_option("--height", o.height, "Window height in pixels (default 960)")->check(CLI::Range(100, 8192));
 
+    PrefsOptions prefsOptions;
+    CLI::App* prefs = AddPrefsCommand(app, prefsOptions);
+
     CLI11_PARSE(app, argc, argv);
+    if (prefs->parsed()) return RunPrefsCommand(prefsOptions);
     if (*runOpt) o.runFor = runFor;
     if (*seedOpt) o.seed = seed;
     if (*nowOpt) o.now = now;

@@ -41,6 +41,7 @@ public:
     // A store that lives only in memory (tests, tools).
     PrefStore();
     explicit PrefStore(std::unique_ptr<PrefBackend> backend);
+    // Saves what is still pending (a failure is logged).
     ~PrefStore();
     PrefStore(const PrefStore&) = delete;
     PrefStore& operator=(const PrefStore&) = delete;
@@ -49,7 +50,8 @@ public:
     // clear message when the folder cannot be made or written, or the file is foreign or newer.
     static std::unique_ptr<PrefStore> OpenFolder(const std::filesystem::path& folder);
 
-    // The store the game uses; set by the application at start (tests set their own).
+    // The store the game uses; set by the application at start (tests set their own). SetMain does not
+    // take ownership; with none set (or after SetMain(nullptr)) it is a process-wide store in memory.
     static PrefStore& Main();
     static void SetMain(PrefStore* store);
 
@@ -66,9 +68,12 @@ public:
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
 
-    // Writes every changed entry to the backend in one transaction.
+    // Writes every changed entry to the backend in one transaction. Throws PrefStoreError when the
+    // backend fails; the changes then stay pending for the next save.
     void Save();
-    // Called by the loop with the wall time in seconds; saves when changes are older than `interval`.
+    // Called by the loop with monotonic seconds; saves when changes are older than `interval`. A change is
+    // dated by the Tick before it, so it reaches the backend at most `interval` after it was made. A failed
+    // save is logged and retried one interval later.
     void Tick(double nowSeconds, double interval = 1.0);
     bool Dirty() const { return !dirty_.empty(); }
 
@@ -76,15 +81,28 @@ public:
     std::vector<std::pair<std::string, Value>> List() const;
 
 private:
+    // Lookups by string_view hash the same bytes as std::hash<std::string>, so a read never builds a key.
+    // Not noexcept on purpose: libstdc++ then keeps each node's hash, as it does for std::string keys, so
+    // walking a bucket compares hashes before bytes and growing the table rehashes nothing.
     struct Hash {
         using is_transparent = void;
-        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    using Map = std::unordered_map<std::string, Value, Hash, std::equal_to<>>;
-    void MarkDirty(std::string_view key);
+    struct Entry {
+        Value value;
+        bool present = true;  // false: deleted; the node stays until the deletion is saved
+        bool dirty = false;   // listed in dirty_
+    };
+    using Map = std::unordered_map<std::string, Entry, Hash, std::equal_to<>>;
+    template <class T>
+    const T* Find(std::string_view key) const;
+    template <class T, class Arg>
+    void Write(std::string_view key, Arg&& value);
+    void MarkDirty(Map::value_type& entry);
 
     Map entries_;
-    std::unordered_map<std::string, bool, Hash, std::equal_to<>> dirty_;  // key -> present
+    std::vector<Map::value_type*> dirty_;  // entries changed since the last save (nodes never move)
     std::unique_ptr<PrefBackend> backend_;
-    double lastSave_ = -1.0;
+    std::optional<double> lastTick_;    // time passed to the latest Tick
+    std::optional<double> dirtySince_;  // latest Tick time before the oldest unsaved change
 };

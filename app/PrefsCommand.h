@@ -1,0 +1,20 @@
+// The "prefs" subcommand: list, read, write and delete entries of the preference store.
+#pragma once
+#include <CLI/CLI.hpp>
+#include <string>
+
+struct PrefsOptions {
+    enum class Action { None, List, Get, Set, Delete };
+    Action action = Action::None;  // set by the parser when an action was given
+    std::string saveDir;           // empty: DefaultSaveFolder()
+    std::string key;
+    std::string type;  // "int", "float" or "text" (set)
+    std::string value;
+};
+
+// Adds "prefs" with list | get KEY | set KEY int|float|text VALUE | delete KEY, and --save-dir DIR.
+CLI::App* AddPrefsCommand(CLI::App& app, PrefsOptions& options);
+
+// Runs the parsed action and returns the exit code: 0 done, 1 no such entry, 2 bad type or value (nothing
+// written), 3 the store cannot be opened or saved. Every change is saved before it returns.
+int RunPrefsCommand(const PrefsOptions& options);

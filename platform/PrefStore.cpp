@@ -1,0 +1,175 @@
+// The preference store: entries in memory, changed ones written behind to the backend in one go.
+#include "platform/PrefStore.h"
+
+#include <algorithm>
+#include <bit>
+#include <system_error>
+
+#include "platform/Log.h"
+#include "platform/SqlitePrefBackend.h"
+
+namespace {
+PrefStore*& MainPointer() {
+    static PrefStore* store = nullptr;
+    return store;
+}
+
+PrefStore& MemoryStore() {
+    static PrefStore store;
+    return store;
+}
+
+// Equal values need no write; floats compare by bits so -0.0 over 0.0 (or a NaN payload) is still saved.
+bool Same(int32_t a, int32_t b) { return a == b; }
+bool Same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool Same(const std::string& a, std::string_view b) { return a == b; }
+}  // namespace
+
+PrefStore::PrefStore() = default;
+
+PrefStore::PrefStore(std::unique_ptr<PrefBackend> backend) : backend_(std::move(backend)) {
+    if (!backend_) return;
+    auto all = backend_->LoadAll();
+    entries_.reserve(all.size());
+    for (auto& [key, value] : all) entries_.insert_or_assign(std::move(key), Entry{std::move(value)});
+}
+
+PrefStore::~PrefStore() {
+    if (MainPointer() == this) MainPointer() = nullptr;
+    try {
+        Save();
+    } catch (const PrefStoreError& e) {
+        Log::Error(std::string("preference store: changes lost at close: ") + e.what());
+    }
+}
+
+std::unique_ptr<PrefStore> PrefStore::OpenFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) throw PrefStoreError("cannot create the save folder " + folder.string() + ": " + ec.message());
+    if (!std::filesystem::is_directory(folder, ec))
+        throw PrefStoreError("the save folder " + folder.string() + " is not a folder");
+    return std::make_unique<PrefStore>(std::make_unique<SqlitePrefBackend>(folder / "prefs.db"));
+}
+
+PrefStore& PrefStore::Main() {
+    PrefStore* store = MainPointer();
+    return store ? *store : MemoryStore();
+}
+
+void PrefStore::SetMain(PrefStore* store) { MainPointer() = store; }
+
+template <class T>
+const T* PrefStore::Find(std::string_view key) const {
+    const auto it = entries_.find(key);
+    return it == entries_.end() || !it->second.present ? nullptr : std::get_if<T>(&it->second.value);
+}
+
+template <class T, class Arg>
+void PrefStore::Write(std::string_view key, Arg&& value) {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) {
+        Entry entry{Value(std::in_place_type<T>, std::forward<Arg>(value))};
+        it = entries_.emplace(std::string(key), std::move(entry)).first;
+    } else {
+        Entry& entry = it->second;
+        if (T* held = std::get_if<T>(&entry.value)) {
+            if (entry.present && Same(*held, value)) return;
+            *held = std::forward<Arg>(value);  // a text keeps its buffer
+        } else {
+            entry.value.template emplace<T>(std::forward<Arg>(value));
+        }
+        entry.present = true;
+    }
+    MarkDirty(*it);
+}
+
+void PrefStore::MarkDirty(Map::value_type& entry) {
+    if (entry.second.dirty) return;
+    if (dirty_.empty()) dirtySince_ = lastTick_;
+    entry.second.dirty = true;
+    dirty_.push_back(&entry);
+}
+
+bool PrefStore::HasKey(std::string_view key) const {
+    const auto it = entries_.find(key);
+    return it != entries_.end() && it->second.present;
+}
+
+void PrefStore::DeleteKey(std::string_view key) {
+    const auto it = entries_.find(key);
+    if (it == entries_.end() || !it->second.present) return;
+    it->second.present = false;
+    it->second.value = int32_t{0};  // frees a text now rather than at the save
+    MarkDirty(*it);
+}
+
+std::optional<PrefStore::Kind> PrefStore::KindOf(std::string_view key) const {
+    const auto it = entries_.find(key);
+    if (it == entries_.end() || !it->second.present) return std::nullopt;
+    return static_cast<Kind>(it->second.value.index());
+}
+
+int32_t PrefStore::GetInt(std::string_view key, int32_t defaultValue) const {
+    const int32_t* v = Find<int32_t>(key);
+    return v ? *v : defaultValue;
+}
+
+float PrefStore::GetFloat(std::string_view key, float defaultValue) const {
+    const float* v = Find<float>(key);
+    return v ? *v : defaultValue;
+}
+
+std::string PrefStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    const std::string* v = Find<std::string>(key);
+    return v ? *v : std::string(defaultValue);
+}
+
+void PrefStore::SetInt(std::string_view key, int32_t value) { Write<int32_t>(key, value); }
+void PrefStore::SetFloat(std::string_view key, float value) { Write<float>(key, value); }
+void PrefStore::SetString(std::string_view key, std::string_view value) { Write<std::string>(key, value); }
+
+void PrefStore::Save() {
+    if (dirty_.empty()) return;
+    if (backend_) {
+        // Key order keeps the file's B-tree writes local.
+        std::sort(dirty_.begin(), dirty_.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+        std::vector<PrefBackend::Change> changes;
+        changes.reserve(dirty_.size());
+        for (const auto* entry : dirty_)
+            changes.push_back({entry->first, entry->second.present ? std::optional<Value>(entry->second.value)
+                                                                   : std::nullopt});
+        backend_->Commit(changes);  // throws before anything below: the changes stay pending
+    }
+    for (auto* entry : dirty_) {
+        entry->second.dirty = false;
+        if (!entry->second.present) entries_.erase(entries_.find(std::string_view(entry->first)));
+    }
+    dirty_.clear();
+    dirtySince_.reset();
+}
+
+void PrefStore::Tick(double nowSeconds, double interval) {
+    if (!dirty_.empty()) {
+        // Changes made before the first Tick (or a clock that stepped back) are dated now.
+        if (!dirtySince_ || nowSeconds < *dirtySince_) dirtySince_ = nowSeconds;
+        if (nowSeconds - *dirtySince_ >= interval) {
+            try {
+                Save();
+            } catch (const PrefStoreError& e) {
+                Log::Error(std::string("preference store: save failed, retrying: ") + e.what());
+                dirtySince_ = nowSeconds;
+            }
+        }
+    }
+    lastTick_ = nowSeconds;
+}
+
+std::vector<std::pair<std::string, PrefStore::Value>> PrefStore::List() const {
+    std::vector<std::pair<std::string, Value>> all;
+    all.reserve(entries_.size());
+    for (const auto& [key, entry] : entries_)
+        if (entry.present) all.emplace_back(key, entry.value);
+    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return all;
+}

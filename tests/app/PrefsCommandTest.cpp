@@ -1,0 +1,151 @@
+// `furlong prefs`, run as the built executable against a temporary save folder.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "TempFolder.h"
+
+extern char** environ;
+
+namespace {
+using namespace std::string_literals;
+
+struct Result {
+    int code = -1;
+    std::string out, err;
+};
+
+class PrefsCommandTest : public testing::Test {
+protected:
+    // Runs furlong with `args` (and extra NAME=VALUE environment entries), capturing both streams.
+    Result Furlong(std::vector<std::string> args, const std::vector<std::string>& env = {}) const {
+        const char* bin = std::getenv("FURLONG_BIN");
+        EXPECT_NE(bin, nullptr) << "FURLONG_BIN is not set";
+        if (!bin) return {};
+        args.insert(args.begin(), bin);
+        std::vector<char*> argv, envp;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> envCopy(env);
+        for (auto& e : envCopy) envp.push_back(e.data());
+        for (char** e = environ; *e; ++e) envp.push_back(*e);
+        envp.push_back(nullptr);
+
+        const auto out = io_ / "out", err = io_ / "err";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        Result result;
+        if (posix_spawn(&pid, bin, &actions, nullptr, argv.data(), envp.data()) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            result.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        result.out = TempFolder::ReadFile(out);
+        result.err = TempFolder::ReadFile(err);
+        return result;
+    }
+    // `furlong prefs --save-dir <save> args...`
+    Result Prefs(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"prefs", "--save-dir", save_.Path().string()});
+        return Furlong(std::move(args));
+    }
+
+    TempFolder save_, io_;
+};
+
+TEST_F(PrefsCommandTest, HelpListsThePrefsCommand) {
+    const Result r = Furlong({"--help"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("prefs"), std::string::npos) << r.out;
+}
+
+TEST_F(PrefsCommandTest, ValuesWrittenByOneRunAreReadByTheNextAndListedEscaped) {
+    const std::string oddKey = "tab\there\x1B\\ \xEF\xBF\xBD \xC2\x85 \xFF end";
+    ASSERT_EQ(Prefs({"set", "TotalCoins", "text", "4000000000"}).code, 0);
+    ASSERT_EQ(Prefs({"set", "zuri_deng_ji", "int", "-5"}).code, 0);
+    ASSERT_EQ(Prefs({"set", "zuri_deng_ji_pro", "float", "0.1"}).code, 0);
+    ASSERT_EQ(Prefs({"set", oddKey, "text", "line\nbreak"}).code, 0);
+    ASSERT_EQ(Prefs({"set", "Music", "float", "1"}).code, 0);
+    ASSERT_EQ(Prefs({"delete", "Music"}).code, 0);
+
+    const Result get = Prefs({"get", "zuri_deng_ji_pro"});
+    EXPECT_EQ(get.code, 0);
+    EXPECT_EQ(get.out, "0.1\n");
+    EXPECT_EQ(Prefs({"get", oddKey}).out, "line\nbreak\n");  // get prints the value as it is
+
+    const Result list = Prefs({"list"});
+    EXPECT_EQ(list.code, 0) << list.err;
+    EXPECT_EQ(list.out,
+              "TotalCoins\ttext\t4000000000\n"
+              "tab\\x09here\\x1B\\\\ \\u{FFFD} \\u{85} \\xFF end\ttext\tline\\x0Abreak\n"
+              "zuri_deng_ji\tint\t-5\n"
+              "zuri_deng_ji_pro\tfloat\t0.1\n");
+}
+
+TEST_F(PrefsCommandTest, BadTypeOrValueIsExitTwoAndWritesNothing) {
+    ASSERT_EQ(Prefs({"set", "k", "int", "1"}).code, 0);
+    struct Case {
+        const char* type;
+        const char* value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"bool", "1", "unknown type \"bool\""},
+        {"Int", "1", "unknown type \"Int\""},
+        {"int", "1.5", "\"1.5\" is not an int"},
+        {"int", "2147483648", "\"2147483648\" is out of the int range"},
+        {"int", "", "\"\" is not an int"},
+        {"int", "7 ", "\"7 \" is not an int"},
+        {"float", "abc", "\"abc\" is not a float"},
+        {"float", "1e39", "\"1e39\" is out of the float range"},
+        {"float", "", "\"\" is not a float"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const Result r = Prefs({"set", "k", c.type, c.value});
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(Prefs({"get", "k"}).out, "1\n");
+    }
+}
+
+TEST_F(PrefsCommandTest, AbsentKeyIsExitOneWithAMessage) {
+    for (const char* action : {"get", "delete"}) {
+        SCOPED_TRACE(action);
+        const Result r = Prefs({action, "GiftBoxCounter"});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("GiftBoxCounter"), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(PrefsCommandTest, StoreThatCannotBeOpenedIsAClearError) {
+    TempFolder::WriteFile(save_ / "prefs.db", "not a store");
+    TempFolder::WriteFile(save_ / "file", "");
+    const std::pair<std::string, std::string> cases[] = {
+        {save_.Path().string(), "not an SQLite database"},
+        {(save_ / "file" / "furlong").string(), "cannot create the save folder"},
+    };
+    for (const auto& [folder, message] : cases) {
+        SCOPED_TRACE(folder);
+        const Result r = Furlong({"prefs", "--save-dir", folder, "set", "k", "int", "1"});
+        EXPECT_NE(r.code, 0);
+        EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(TempFolder::ReadFile(save_ / "prefs.db"), "not a store");
+}
+
+TEST_F(PrefsCommandTest, DefaultSaveFolderIsUnderXdgDataHome) {
+    ASSERT_EQ(Furlong({"prefs", "set", "k", "int", "3"}, {"XDG_DATA_HOME=" + save_.Path().string()}).code, 0);
+    EXPECT_TRUE(std::filesystem::exists(save_ / "furlong" / "prefs.db"));
+    EXPECT_EQ(Furlong({"prefs", "get", "k"}, {"XDG_DATA_HOME=" + save_.Path().string()}).out, "3\n");
+}
+}  // namespace

@@ -1,0 +1,185 @@
+// The preference store in memory: kinds and defaults, the main store, and what reaches the backend when.
+#include "platform/PrefStore.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdio>
+
+#include "platform/Log.h"
+
+namespace {
+using Kind = PrefStore::Kind;
+
+void WriteAs(PrefStore& store, Kind kind) {
+    switch (kind) {
+        case Kind::Int: store.SetInt("k", 7); break;
+        case Kind::Float: store.SetFloat("k", 2.5f); break;
+        case Kind::Text: store.SetString("k", "seven"); break;
+    }
+}
+
+TEST(PrefStoreTest, ReadsGiveTheValueOfTheKindLastWrittenAndDefaultsOtherwise) {
+    const Kind kinds[] = {Kind::Int, Kind::Float, Kind::Text};
+    for (Kind first : kinds) {
+        for (Kind second : kinds) {
+            SCOPED_TRACE(testing::Message() << "kind " << int(first) << " then " << int(second));
+            PrefStore store;
+            WriteAs(store, first);
+            WriteAs(store, second);
+            EXPECT_TRUE(store.HasKey("k"));
+            EXPECT_EQ(store.KindOf("k"), second);
+            EXPECT_EQ(store.GetInt("k", -1), second == Kind::Int ? 7 : -1);
+            EXPECT_EQ(store.GetFloat("k", -1.5f), second == Kind::Float ? 2.5f : -1.5f);
+            EXPECT_EQ(store.GetString("k", "dflt"), second == Kind::Text ? "seven" : "dflt");
+            EXPECT_EQ(store.List().size(), 1u);
+
+            store.DeleteKey("k");
+            EXPECT_FALSE(store.HasKey("k"));
+            EXPECT_EQ(store.KindOf("k"), std::nullopt);
+            EXPECT_EQ(store.GetInt("k"), 0);
+            EXPECT_EQ(store.GetFloat("k"), 0.0f);
+            EXPECT_EQ(store.GetString("k"), "");
+            EXPECT_TRUE(store.List().empty());
+        }
+    }
+}
+
+TEST(PrefStoreTest, MainIsAProcessWideMemoryStoreUntilOneIsSet) {
+    PrefStore& fallback = PrefStore::Main();
+    EXPECT_EQ(&PrefStore::Main(), &fallback);
+    {
+        PrefStore mine;
+        PrefStore::SetMain(&mine);
+        PrefStore::Main().SetInt("CameraView", 2);
+        EXPECT_EQ(mine.GetInt("CameraView"), 2);
+        EXPECT_FALSE(fallback.HasKey("CameraView"));
+    }
+    // A main store that goes away hands back the fallback instead of dangling.
+    EXPECT_EQ(&PrefStore::Main(), &fallback);
+    PrefStore other;
+    PrefStore::SetMain(&other);
+    PrefStore::SetMain(nullptr);
+    EXPECT_EQ(&PrefStore::Main(), &fallback);
+}
+
+// Records every commit as text, e.g. "a=i:2 b=deleted".
+struct Journal {
+    std::vector<std::pair<std::string, PrefBackend::Value>> initial;
+    std::vector<std::string> commits;
+    bool failNext = false;
+};
+
+class RecordingBackend : public PrefBackend {
+public:
+    explicit RecordingBackend(Journal& journal) : journal_(journal) {}
+    std::vector<std::pair<std::string, Value>> LoadAll() override { return journal_.initial; }
+    void Commit(const std::vector<Change>& changes) override {
+        if (journal_.failNext) {
+            journal_.failNext = false;
+            throw PrefStoreError("disk full");
+        }
+        std::string text;
+        for (const Change& c : changes) {
+            text += (text.empty() ? "" : " ") + c.key + "=";
+            if (!c.value) {
+                text += "deleted";
+            } else if (const auto* i = std::get_if<int32_t>(&*c.value)) {
+                text += "i:" + std::to_string(*i);
+            } else if (const auto* f = std::get_if<float>(&*c.value)) {
+                char bits[16];
+                std::snprintf(bits, sizeof bits, "f:%08X", std::bit_cast<uint32_t>(*f));
+                text += bits;
+            } else {
+                text += "s:" + std::get<std::string>(*c.value);
+            }
+        }
+        journal_.commits.push_back(text);
+    }
+
+private:
+    Journal& journal_;
+};
+
+class PrefStoreWriteBehindTest : public testing::Test {
+protected:
+    void Open() { store_ = std::make_unique<PrefStore>(std::make_unique<RecordingBackend>(journal_)); }
+    Journal journal_;
+    std::unique_ptr<PrefStore> store_;
+};
+
+TEST_F(PrefStoreWriteBehindTest, SaveCommitsTheNetChangesOnceInKeyOrder) {
+    journal_.initial = {{"d", int32_t{5}}, {"z", 0.0f}};
+    Open();
+    EXPECT_EQ(store_->GetInt("d"), 5);
+    EXPECT_FALSE(store_->Dirty());
+    store_->SetInt("a", 1);
+    store_->SetInt("a", 2);
+    store_->SetString("b", "x");
+    store_->DeleteKey("b");
+    store_->SetFloat("c", 1.5f);
+    store_->SetString("e", "1");
+    store_->DeleteKey("e");
+    store_->SetInt("e", 3);
+    store_->DeleteKey("absent");
+    store_->SetInt("d", 5);       // unchanged: nothing to write
+    store_->SetFloat("z", -0.0f);  // equal to 0.0 but not the same bits
+    EXPECT_TRUE(store_->Dirty());
+    store_->Save();
+    store_->Save();
+    ASSERT_EQ(journal_.commits.size(), 1u);
+    EXPECT_EQ(journal_.commits[0], "a=i:2 b=deleted c=f:3FC00000 e=i:3 z=f:80000000");
+    EXPECT_FALSE(store_->Dirty());
+
+    store_->DeleteKey("d");
+    store_.reset();  // closing saves what is pending
+    ASSERT_EQ(journal_.commits.size(), 2u);
+    EXPECT_EQ(journal_.commits[1], "d=deleted");
+}
+
+TEST_F(PrefStoreWriteBehindTest, TickSavesOnceTheOldestChangeIsAnIntervalOld) {
+    Open();
+    // A change is dated by the Tick before it (the first Tick for changes made before any).
+    struct Step {
+        const char* write;  // key written before the tick, if any
+        double tick;
+        size_t commits;  // commits after the tick
+    };
+    const Step steps[] = {
+        {"a", 5.0, 0}, {nullptr, 5.9, 0}, {nullptr, 6.0, 1},  {"b", 6.5, 1},
+        {"c", 6.9, 1}, {nullptr, 6.99, 1}, {nullptr, 7.0, 2}, {nullptr, 9.0, 2},
+    };
+    for (const Step& step : steps) {
+        if (step.write) store_->SetInt(step.write, 1);
+        store_->Tick(step.tick, 1.0);
+        EXPECT_EQ(journal_.commits.size(), step.commits) << "after the tick at " << step.tick;
+    }
+    ASSERT_EQ(journal_.commits.size(), 2u);
+    EXPECT_EQ(journal_.commits[1], "b=i:1 c=i:1");
+}
+
+TEST_F(PrefStoreWriteBehindTest, FailedSaveKeepsTheChangesAndIsRetried) {
+    Open();
+    store_->SetInt("a", 1);
+    journal_.failNext = true;
+    EXPECT_THROW(store_->Save(), PrefStoreError);
+    EXPECT_TRUE(store_->Dirty());
+    store_->SetInt("b", 2);
+    store_->Save();
+    ASSERT_EQ(journal_.commits.size(), 1u);
+    EXPECT_EQ(journal_.commits[0], "a=i:1 b=i:2");
+
+    // From the loop the failure is logged, not thrown, and retried an interval later.
+    store_->SetInt("c", 3);
+    journal_.failNext = true;
+    Log::Capture log;
+    store_->Tick(0.0);
+    store_->Tick(1.0);
+    EXPECT_TRUE(log.Contains("disk full", Log::Level::Error));
+    store_->Tick(1.5);
+    EXPECT_EQ(journal_.commits.size(), 1u);
+    store_->Tick(2.0);
+    ASSERT_EQ(journal_.commits.size(), 2u);
+    EXPECT_EQ(journal_.commits[1], "c=i:3");
+}
+}  // namespace
