@@ -73,6 +73,7 @@ void RegisterGameTypes() {
 }
 
 int RunGame(const GameOptions& o) {
+    RegisterGameTypes();
     std::string error;
     const auto start = StartTime(o, error);
     if (!error.empty()) {

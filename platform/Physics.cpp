@@ -93,6 +93,7 @@ std::optional<float> SphereCollider::Raycast(const Ray& ray) const {
 void Rigidbody::FixedUpdate() {
     if (isKinematic) return;
     const float dt = FrameClock::fixedDeltaTime;
+    if (resting) return;
     if (useGravity) velocity += PhysicsWorld::gravity * dt;
     Object()->SetPosition(Object()->Position() + velocity * dt);
 }
@@ -179,6 +180,14 @@ void PhysicsWorld::Step(Scene& scene) {
     std::vector<Pair> began;
     std::set_difference(now.begin(), now.end(), touching_.begin(), touching_.end(), std::back_inserter(began));
     touching_ = std::move(now);
+    for (Collider* m : moving_) m->AttachedRigidbody()->resting = false;
+    for (const Pair& p : touching_)
+        if (!p.first->isTrigger && !p.second->isTrigger)
+            for (Collider* c : {p.first, p.second})
+                if (auto* rb = c->AttachedRigidbody(); rb && !rb->isKinematic) {
+                    rb->resting = true;
+                    rb->velocity = {};
+                }
 
     // Events go out after the bookkeeping, since handlers may disable or destroy colliders.
     for (const Pair& p : began) {

@@ -65,6 +65,7 @@ public:
     bool useGravity = true;
     bool isKinematic = false;
     Vector3 velocity;
+    bool resting = false;  // touching a solid collider at the last step: no falling through it
     void FixedUpdate() override;
 };
 
