@@ -1,9 +1,15 @@
-// The main screen's controller: references to every element and panel of the heads-up display.
+// The main screen's controller: references to every element and panel of the heads-up display,
+// the per-frame refresh of both bars, the level-up buttons, the track list and the notices.
 #pragma once
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/Component.h"
 #include "platform/Ui.h"
+
+class LevelUp_pnl;
+class MegaHorseUnlock_pnl;
 
 class UiManager : public ComponentOf<UiManager> {
 public:
@@ -14,18 +20,84 @@ public:
     Text* MainLevel_txt = nullptr;
     Slider* MainLevelUp_Slider = nullptr;
     Button* MainLevelUp_btn = nullptr;
+    Scrollbar* MapScrollbar = nullptr;
     SceneObject* Hand = nullptr;
+    Text* GiftBox_txt = nullptr;
+    Button* GiftBox_Btn = nullptr;
+    Button* PrasnalManager_Btn = nullptr;
+    Button* Twox_IAP_btn = nullptr;
     SceneObject* BootTime = nullptr;
     SceneObject* Plus2Hores = nullptr;
     SceneObject* TwoXExperience = nullptr;
+    Text* Total_Hores_txt = nullptr;
+    Text* Hores_Earn_Coin_txt = nullptr;
+    Text* Currrant_Lvl_txt = nullptr;
+    Text* Target_Lvl_txt = nullptr;
+    Text* MapRating_txt = nullptr;
+    Slider* Level_Up_slider = nullptr;
+    Slider* MapRating_slider = nullptr;
+    Text* Update_Level_Coin_txt = nullptr;
+    std::vector<Button*> AllLevel_btn_List;
+    Button* UpdateLevel_btn = nullptr;
+    std::string UpdateLevel_btn_Active_Spr, UpdateLevel_btn_Deactive_Spr;
+    LevelUp_pnl* levelUp_Pnl = nullptr;
     SceneObject* WelComeBack_pnl = nullptr;
     Slider* Two_x_Earning_slider = nullptr;
     SceneObject* Investment_pnl = nullptr;
     Text* Investment_txt = nullptr;
+    SceneObject* NotEnufeCoins_pnl = nullptr;
+    Text* NotEnufeCoins_Title_txt = nullptr;
+    Text* NotEnufeCoins_Msg_txt = nullptr;
+    Text* NotEnufeCoins_Coins_txt = nullptr;
     SceneObject* Reward_pnl = nullptr;
+    SceneObject* Plus2Hores_pnl = nullptr;
+    SceneObject* Twox_Experience_pnl = nullptr;
+    SceneObject* BoostTime_pnl = nullptr;
+    SceneObject* Setting_pnl = nullptr;
+    SceneObject* MapRatingIncreseEffact_pnl = nullptr;
+    Slider* MapRatingIncreseEffact_MapRating_slider = nullptr;
+    Text* MapRatingIncreseEffact_MapRating_txt = nullptr;
+    Text* MapRatingIncreseEffact_MapName_txt = nullptr;
+    SceneObject* RateUs_pnl = nullptr;
+    SceneObject* GetReward_pnl = nullptr;
+    Text* RewardValue_txt = nullptr;
+    Text* RewardMsg_txt = nullptr;
+    SceneObject* GiftBox_Pnl = nullptr;
+    SceneObject* Collaction_pnl = nullptr;
+    SceneObject* MegaHores_Pnl = nullptr;
+    SceneObject* TwoX_Pnl = nullptr;
+    SceneObject* PrasnalManager_pnl = nullptr;
+    MegaHorseUnlock_pnl* MegaHoresUnlock_pnl = nullptr;
+    SceneObject* Privacy_pnl = nullptr;
+    SceneObject* TwoX1Min_PS = nullptr;  // carries a ParticleEffect
 
-    void Awake() override { inst = this; }
-    void OnDestroy() override {
-        if (inst == this) inst = nullptr;
-    }
+    // Main screen.
+    void UpdateTop();
+    void UpdateBottom();
+    void Active_TwoX1Min();
+    void LevelUp_btn_press();
+    void MainLevelUp_btn_press();
+    void GetReward(const std::string& Value, const std::string& Msg);
+    void CameraAngleChange();
+    void RateUS_btn_press();
+    void UpdateGame();
+    void Privacy_btn_press();
+    void TOs_btn_press();
+    void ShowRewardedVideo(const std::string& rewardKey);
+    void ShowInterstitial();
+
+    // Track list, unlock and selection.
+    void UpdateValue_Map_btn();
+    void MapUnlock_btn_press(int32_t no);
+    void SelectedMap(int32_t no);
+    void NotEnufeCoinsActive(const std::string& title, int64_t Coins, const std::string& msg);
+    void MapRatingIncreseActive(double rating);
+
+    // Level-up panel.
+    void OpanLevelUp_Pnl();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
 };

@@ -1,0 +1,1 @@
+// Advertising and analytics (arrive with the advertising work).

@@ -1,0 +1,1 @@
+// Boost and perk components (their behaviour arrives with the boosts work).

@@ -1,0 +1,8 @@
+// The speed-boost offer and its 60-second boost; every horse sprints while it runs.
+#pragma once
+#include "platform/Component.h"
+
+class BootTime_Managment : public ComponentOf<BootTime_Managment> {
+public:
+    static inline bool IsActive = false;
+};
