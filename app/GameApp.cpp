@@ -32,21 +32,37 @@ void RegisterScenes(Scene& scene) {
     Fields root(doc, "content/scenes.json");
     for (const Fields& s : root.List("scenes")) {
         const int index = s.Int("index");
-        const std::vector<std::string> files = s.StringList("files");
+        // Each entry is a file name, or {"file": NAME, "parent": PATH} to build under an object of
+        // an earlier file.
+        struct Entry {
+            std::string file, parent;
+        };
+        std::vector<Entry> files;
+        for (const Fields& e : s.List("files")) {
+            if (e.Raw().is_string())
+                files.push_back({e.Raw().get<std::string>(), ""});
+            else
+                files.push_back({e.String("file"), e.String("parent", "")});
+        }
         if (files.empty()) s.Fail("files", "a list of content files");
+        using Docs = std::vector<std::pair<Entry, nlohmann::json>>;
         SceneDefinition def;
         def.prepare = [files](const std::function<void(float)>& progress) -> std::shared_ptr<void> {
-            auto docs = std::make_shared<std::vector<std::pair<std::string, nlohmann::json>>>();
+            auto docs = std::make_shared<Docs>();
             for (size_t i = 0; i < files.size(); ++i) {
-                docs->emplace_back(files[i], ReadContentJson(files[i]));
+                docs->emplace_back(files[i], ReadContentJson(files[i].file));
                 progress(static_cast<float>(i + 1) / static_cast<float>(files.size()));
             }
             return docs;
         };
         def.build = [](Scene& sc, std::shared_ptr<void> prepared) {
-            auto docs = std::static_pointer_cast<std::vector<std::pair<std::string, nlohmann::json>>>(prepared);
+            auto docs = std::static_pointer_cast<Docs>(prepared);
             SceneLoader loader(sc);
-            for (auto& [name, d] : *docs) loader.Build(d, name);
+            for (auto& [entry, d] : *docs) {
+                SceneObject* parent = nullptr;
+                if (!entry.parent.empty()) parent = loader.Resolve(entry.parent, "content/scenes.json: " + entry.file);
+                loader.Build(d, entry.file, parent);
+            }
             loader.Finish();
         };
         scene.RegisterScene(index, std::move(def));

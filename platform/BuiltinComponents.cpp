@@ -4,6 +4,8 @@
 #include "platform/Audio.h"
 #include "platform/Camera.h"
 #include "platform/Effects.h"
+#include "platform/Model.h"
+#include "platform/UiMotion.h"
 #include "platform/Physics.h"
 #include "platform/SceneLoader.h"
 #include "platform/Ui.h"
@@ -99,6 +101,42 @@ void RegisterBuiltinComponents() {
         auto* c = o.AddComponent<Camera>();
         c->fieldOfView = f.Float("fieldOfView", 60.0f);
         c->background = f.ColorOf("background", c->background);
+    });
+    SceneLoader::RegisterType("Model", [](SceneObject& o, const Fields& f, SceneLoader&) {
+        auto* m = o.AddComponent<Model>();
+        m->shape = f.String("shape", "box");
+        m->color = f.ColorOf("color", {1, 1, 1, 1});
+        m->size = f.Vec3("size", {1, 1, 1});
+        m->width = f.Float("width", 1.0f);
+        if (f.Has("points")) {
+            const auto& pts = f.Raw()["points"];
+            if (!pts.is_array()) f.Fail("points", "a list of [x, y, z] points");
+            for (size_t i = 0; i < pts.size(); ++i) {
+                const auto& p = pts[i];
+                if (!p.is_array() || p.size() != 3) f.Fail("points", "a list of [x, y, z] points");
+                m->points.push_back({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
+            }
+        }
+    });
+    SceneLoader::RegisterType("Panel", [](SceneObject& o, const Fields&, SceneLoader&) { o.AddComponent<Panel>(); });
+    SceneLoader::RegisterType("FloatAndFade", [](SceneObject& o, const Fields& f, SceneLoader&) {
+        auto* m = o.AddComponent<FloatAndFade>();
+        m->speed = f.Float("speed", 80.0f);
+        m->lifetime = f.Float("lifetime", 1.2f);
+    });
+    SceneLoader::RegisterType("PathDrift", [](SceneObject& o, const Fields& f, SceneLoader&) {
+        auto* m = o.AddComponent<PathDrift>();
+        m->duration = f.Float("duration", 12.0f);
+        m->parameter = f.String("parameter", "NoOfAnim");
+        const auto& ps = f.Raw().value("paths", nlohmann::json::array());
+        for (auto& path : ps) {
+            std::vector<Vector2> pts;
+            for (auto& p : path) {
+                if (!p.is_array() || p.size() != 2) f.Fail("paths", "a list of paths of [x, y] canvas fractions");
+                pts.push_back({p[0].get<float>(), p[1].get<float>()});
+            }
+            m->paths.push_back(std::move(pts));
+        }
     });
     SceneLoader::RegisterType("Animator", [](SceneObject& o, const Fields&, SceneLoader&) { o.AddComponent<Animator>(); });
     SceneLoader::RegisterType("ParticleEffect", [](SceneObject& o, const Fields& f, SceneLoader&) {
