@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 #include "platform/Routine.h"
@@ -58,6 +59,9 @@ public:
 
     // Copies the component for a copied template (fields copied as they are).
     virtual std::unique_ptr<Component> Clone() const = 0;
+    // Which per-frame calls the component overrides, so the loop calls only those.
+    enum Hook : unsigned { kUpdate = 1, kFixedUpdate = 2 };
+    virtual unsigned Hooks() const { return kUpdate | kFixedUpdate; }
     // Re-points references into the copied hierarchy after a copy.
     virtual void RemapReferences(const ObjectRemap& /*remap*/) {}
 
@@ -94,6 +98,12 @@ public:
     using Base::Base;
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+    unsigned Hooks() const override {
+        // A call counts as overridden when the member is declared below Component.
+        constexpr bool update = !std::is_same_v<decltype(&Derived::Update), void (Component::*)()>;
+        constexpr bool fixed = !std::is_same_v<decltype(&Derived::FixedUpdate), void (Component::*)()>;
+        return (update ? Component::kUpdate : 0u) | (fixed ? Component::kFixedUpdate : 0u);
     }
 };
 

@@ -49,6 +49,4 @@ void ParticleEffect::Play() {
     lastPlay_ = FrameClock::time;
 }
 
-void ParticleEffect::Update() {
-    if (playing_ && FrameClock::time - lastPlay_ > duration) playing_ = false;
-}
+bool ParticleEffect::IsPlaying() const { return playing_ && FrameClock::time - lastPlay_ <= duration; }

@@ -29,11 +29,11 @@ class ParticleEffect : public ComponentOf<ParticleEffect> {
 public:
     void Play();
     void Stop() { playing_ = false; }
-    bool IsPlaying() const { return playing_; }
+    // Playing until `duration` seconds after the last Play (no per-frame work).
+    bool IsPlaying() const;
     int PlayCount() const { return plays_; }
     double LastPlayTime() const { return lastPlay_; }
     float duration = 1.0f;
-    void Update() override;
 
 private:
     bool playing_ = false;

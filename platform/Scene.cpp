@@ -165,6 +165,9 @@ void Scene::EndBuild() {
 
 void Scene::ComponentAttached(Component* c) {
     components_.push_back(c);
+    const unsigned hooks = c->Hooks();
+    if (hooks & Component::kUpdate) updaters_.push_back(c);
+    if (hooks & Component::kFixedUpdate) fixedUpdaters_.push_back(c);
     if (building_ > 0) {
         pendingAwake_.push_back(c);
         return;
@@ -342,6 +345,8 @@ void Scene::DestroyNow(SceneObject* object) {
     for (SceneObject* o : subtree)
         for (auto& cp : o->components_) dead.insert(cp.get());
     std::erase_if(components_, [&](Component* c) { return dead.count(c) > 0; });
+    std::erase_if(updaters_, [&](Component* c) { return dead.count(c) > 0; });
+    std::erase_if(fixedUpdaters_, [&](Component* c) { return dead.count(c) > 0; });
     std::erase_if(pendingStart_, [&](Component* c) { return dead.count(c) > 0; });
     std::erase_if(pendingAwake_, [&](Component* c) { return dead.count(c) > 0; });
     std::erase_if(routines_, [&](auto& s) { return dead.count(s->owner) > 0 && s.get() != resuming_; });
@@ -446,9 +451,9 @@ void Scene::Frame(float deltaTime) {
     while (fixedAccumulator_ + 1e-9 >= step) {
         fixedAccumulator_ -= step;
         FrameClock::inFixedStep = true;
-        const size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
+        const size_t n = fixedUpdaters_.size();
+        for (size_t i = 0; i < n && i < fixedUpdaters_.size(); ++i) {
+            Component* c = fixedUpdaters_[i];
             if (c->started_ && !c->destroyed_ && c->IsActiveAndEnabled()) Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); });
         }
         physics_->Step(*this);
@@ -458,9 +463,9 @@ void Scene::Frame(float deltaTime) {
     if (inputHook_) inputHook_();
     RunPendingStarts();
 
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n && i < components_.size(); ++i) {
-        Component* c = components_[i];
+    const size_t n = updaters_.size();
+    for (size_t i = 0; i < n && i < updaters_.size(); ++i) {
+        Component* c = updaters_[i];
         if (c->started_ && !c->destroyed_ && c->IsActiveAndEnabled()) Guard(c, "Update", [&] { c->Update(); });
     }
     RunTimers();

@@ -157,7 +157,8 @@ private:
     void BuildScene(int index, std::shared_ptr<void> prepared);
 
     std::vector<std::unique_ptr<SceneObject>> roots_;
-    std::vector<Component*> components_;  // creation order; null where destroyed
+    std::vector<Component*> components_;  // creation order
+    std::vector<Component*> updaters_, fixedUpdaters_;  // the ones with frame / physics-step calls
     std::vector<Component*> pendingStart_;
     std::vector<SceneObject*> pendingDestroy_;
     std::vector<Component*> pendingAwake_;  // while building
