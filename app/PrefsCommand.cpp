@@ -7,6 +7,7 @@
 #include <optional>
 #include <system_error>
 
+#include "core/PlayerPrefsSerializer.h"
 #include "platform/PrefStore.h"
 #include "platform/SaveFolder.h"
 
@@ -143,6 +144,57 @@ std::optional<PrefStore::Value> Read(const PrefStore& store, const std::string& 
     }
     return std::nullopt;
 }
+// get, set and delete through the encrypted layer; stored data that does not decrypt or parse is a
+// clear error, never a crash.
+int RunEncrypted(const PrefsOptions& options, PrefStore& store, const std::optional<PrefStore::Value>& newValue) {
+    using Action = PrefsOptions::Action;
+    PrefStore::SetMain(&store);
+    int code = 0;
+    try {
+        switch (options.action) {
+            case Action::Get:
+                if (const auto v = PlayerPrefsSerializer::GetString(options.key, "", true)) {
+                    std::cout << *v << '\n';
+                } else {
+                    std::cerr << "furlong prefs get: no encrypted entry \"" << Escape(options.key) << "\"\n";
+                    code = 1;
+                }
+                break;
+            case Action::Set:
+                if (const auto* i = std::get_if<int32_t>(&*newValue))
+                    PlayerPrefsSerializer::SetInt(options.key, *i, true);
+                else if (const auto* f = std::get_if<float>(&*newValue))
+                    PlayerPrefsSerializer::SetFloat(options.key, *f, true);
+                else
+                    PlayerPrefsSerializer::SetString(options.key, std::get<std::string>(*newValue), true);
+                break;
+            case Action::Delete:
+                if (PlayerPrefsSerializer::HasKey(options.key, true)) {
+                    PlayerPrefsSerializer::DeleteKey(options.key, true);
+                } else {
+                    std::cerr << "furlong prefs delete: no encrypted entry \"" << Escape(options.key) << "\"\n";
+                    code = 1;
+                }
+                break;
+            case Action::List:
+                std::cerr << "furlong prefs list: --encrypted is for get, set and delete\n";
+                code = 2;
+                break;
+            case Action::None: break;
+        }
+    } catch (const PrefStoreError&) {
+        PrefStore::SetMain(nullptr);
+        throw;
+    } catch (const std::exception& e) {
+        std::cerr << "furlong prefs: the encrypted entry \"" << Escape(options.key) << "\" cannot be read: " << e.what()
+                  << '\n';
+        code = 4;
+    }
+    store.Save();
+    PrefStore::SetMain(nullptr);
+    std::cout.flush();
+    return code;
+}
 }  // namespace
 
 CLI::App* AddPrefsCommand(CLI::App& app, PrefsOptions& options) {
@@ -160,7 +212,10 @@ CLI::App* AddPrefsCommand(CLI::App& app, PrefsOptions& options) {
     };
     action("list", "Print every entry as key, kind and value, tab separated (odd characters escaped)",
            Action::List);
-    action("get", "Print the value of KEY", Action::Get)->add_option("KEY", options.key)->required();
+    const char* encryptedHelp = "Through the encrypted layer: hidden key, Triple DES value";
+    CLI::App* get = action("get", "Print the value of KEY", Action::Get);
+    get->add_option("KEY", options.key)->required();
+    get->add_flag("--encrypted", options.encrypted, encryptedHelp);
     CLI::App* set = action("set",
                            "Write VALUE of TYPE (int, float or text) under KEY (put -- before a KEY or VALUE "
                            "that starts with -)",
@@ -168,7 +223,10 @@ CLI::App* AddPrefsCommand(CLI::App& app, PrefsOptions& options) {
     set->add_option("KEY", options.key)->required();
     set->add_option("TYPE", options.type, "int, float or text")->required();
     set->add_option("VALUE", options.value)->required();
-    action("delete", "Delete the entry KEY", Action::Delete)->add_option("KEY", options.key)->required();
+    set->add_flag("--encrypted", options.encrypted, encryptedHelp);
+    CLI::App* del = action("delete", "Delete the entry KEY", Action::Delete);
+    del->add_option("KEY", options.key)->required();
+    del->add_flag("--encrypted", options.encrypted, encryptedHelp);
     return prefs;
 }
 
@@ -188,6 +246,7 @@ int RunPrefsCommand(const PrefsOptions& options) {
         options.saveDir.empty() ? DefaultSaveFolder() : std::filesystem::path(options.saveDir);
     try {
         const auto store = PrefStore::OpenFolder(folder);
+        if (options.encrypted) return RunEncrypted(options, *store, newValue);
         int code = 0;
         switch (options.action) {
             case Action::List:

@@ -10,9 +10,11 @@ struct PrefsOptions {
     std::string key;
     std::string type;  // "int", "float" or "text" (set)
     std::string value;
+    bool encrypted = false;  // get, set and delete go through the encrypted layer
 };
 
-// Adds "prefs" with list | get KEY | set KEY int|float|text VALUE | delete KEY, and --save-dir DIR.
+// Adds "prefs" with list | get KEY | set KEY int|float|text VALUE | delete KEY, --save-dir DIR, and
+// --encrypted on get, set and delete.
 CLI::App* AddPrefsCommand(CLI::App& app, PrefsOptions& options);
 
 // Runs the parsed action and returns the exit code: 0 done, 1 no such entry, 2 bad type or value (nothing
