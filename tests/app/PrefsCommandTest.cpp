@@ -1,56 +1,20 @@
 // `furlong prefs`, run as the built executable against a temporary save folder.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <vector>
 
+#include "FurlongProcess.h"
 #include "TempFolder.h"
-
-extern char** environ;
 
 namespace {
 using namespace std::string_literals;
 
-struct Result {
-    int code = -1;
-    std::string out, err;
-};
+using Result = FurlongResult;
 
 class PrefsCommandTest : public testing::Test {
 protected:
-    // Runs furlong with `args` (and extra NAME=VALUE environment entries), capturing both streams.
     Result Furlong(std::vector<std::string> args, const std::vector<std::string>& env = {}) const {
-        const char* bin = std::getenv("FURLONG_BIN");
-        EXPECT_NE(bin, nullptr) << "FURLONG_BIN is not set";
-        if (!bin) return {};
-        args.insert(args.begin(), bin);
-        std::vector<char*> argv, envp;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> envCopy(env);
-        for (auto& e : envCopy) envp.push_back(e.data());
-        for (char** e = environ; *e; ++e) envp.push_back(*e);
-        envp.push_back(nullptr);
-
-        const auto out = io_ / "out", err = io_ / "err";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        Result result;
-        if (posix_spawn(&pid, bin, &actions, nullptr, argv.data(), envp.data()) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            result.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        result.out = TempFolder::ReadFile(out);
-        result.err = TempFolder::ReadFile(err);
-        return result;
+        return RunFurlongProcess(std::move(args), env);
     }
     // `furlong prefs --save-dir <save> args...`
     Result Prefs(std::vector<std::string> args) const {
@@ -58,7 +22,7 @@ protected:
         return Furlong(std::move(args));
     }
 
-    TempFolder save_, io_;
+    TempFolder save_;
 };
 
 TEST_F(PrefsCommandTest, HelpListsThePrefsCommand) {
