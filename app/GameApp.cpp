@@ -7,7 +7,9 @@
 #include <memory>
 #include <thread>
 
+#include "app/AudioLog.h"
 #include "app/Script.h"
+#include "app/UiScriptActions.h"
 #include "app/UiDump.h"
 #include "core/CoreComponents.h"
 #include "platform/Audio.h"
@@ -86,6 +88,7 @@ void RegisterGameTypes() {
     RegisterTrackComponents();
     RegisterUiComponents();
     Script::RegisterBuiltinActions();
+    RegisterUiScriptActions();
 }
 
 int RunGame(const GameOptions& o) {
@@ -213,6 +216,7 @@ int RunGame(const GameOptions& o) {
     store->Save();
     scene.Clear();
     store->Save();
+    if (!o.audioLog.empty()) WriteAudioLog(o.audioLog);
     Scene::SetMain(nullptr);
     PrefStore::SetMain(nullptr);
     Log::OpenFile({});

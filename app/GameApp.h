@@ -12,6 +12,7 @@ struct GameOptions {
     std::optional<std::string> now;  // local start time, "2026-12-22T10:00:00"
     std::string script;
     std::string dumpUi;
+    std::string audioLog;  // headless: what would have played, as JSON lines
     std::string saveDir;
     std::string screenshot;
     std::string contentDir;

@@ -2,9 +2,11 @@
 // the per-frame refresh of both bars, the level-up buttons, the track list and the notices.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/Prefs.h"
 #include "platform/Component.h"
 #include "platform/Ui.h"
 
@@ -71,6 +73,14 @@ public:
     SceneObject* Privacy_pnl = nullptr;
     SceneObject* TwoX1Min_PS = nullptr;  // carries a ParticleEffect
 
+    // Seams to services that arrive with the advertising and analytics work. Each is called only
+    // when set; until then the requests are logged and do nothing.
+    static inline std::function<void(const std::string& rewardKey)> RewardedVideoRequest;
+    static inline std::function<void()> InterstitialRequest;
+    static inline std::function<void(int32_t level)> LevelReport;
+
+    static inline TextPref PrivacyAccepted{"PrivacyAccepted", "No"};
+
     // Main screen.
     void UpdateTop();
     void UpdateBottom();
@@ -96,8 +106,20 @@ public:
     // Level-up panel.
     void OpanLevelUp_Pnl();
 
+    // Panels opened and closed by their controls, by object name.
+    void ShowPanel(const std::string& name);
+    void HidePanel(const std::string& name);
+
+    // The web addresses of the build (content/settings.json): the store page with the package
+    // identifier as its "id" query, and the privacy policy. Empty when not configured.
+    static std::string StorePageUrl();
+    static std::string PrivacyUrl();
+
     void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+
+private:
+    int32_t reportedMissingTarget_ = -1;
 };

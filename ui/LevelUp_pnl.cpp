@@ -1,0 +1,17 @@
+// The level-up panel's payment: the bonus and a gift box on every hide, then its follow-ups.
+#include "ui/LevelUp_pnl.h"
+
+#include "core/GameManager.h"
+#include "ui/UiManager.h"
+
+void LevelUp_pnl::OnDisable() {
+    GameManager::TotalCoins = GameManager::TotalCoins.Get() + static_cast<int64_t>(Bonus);
+    GameManager::GiftBoxCounter = GameManager::GiftBoxCounter + 1;
+    if (GameManager::inst && GameManager::inst->Coins_PS) GameManager::inst->Coins_PS->Play();
+    UiManager* ui = UiManager::inst;
+    if (GameManager::LevelNo == 10 && ui && ui->RateUs_pnl) ui->RateUs_pnl->SetActive(true);
+    if (GameManager::GameTutorial == 2) {
+        GameManager::GameTutorial = 3;
+        if (ui && ui->Hand) ui->Hand->SetActive(true);
+    }
+}
