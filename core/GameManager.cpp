@@ -192,7 +192,7 @@ void GameManager::GanaretBonusCoin() {
     } else {
         Investment = Bonus();
         if (UiManager::inst && UiManager::inst->Investment_txt)
-            UiManager::inst->Investment_txt->text = "$ " + AbbrevationUtility::AbbreviateNumber(static_cast<float>(Investment));
+            UiManager::inst->Investment_txt->text = std::string("$ ") + AbbrevationUtility::AbbreviateNumber(static_cast<float>(Investment));
         spawnCoin(true);
     }
 }

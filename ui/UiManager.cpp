@@ -123,7 +123,7 @@ void UiManager::UpdateBottom() {
     int32_t earning = map.HoresEarnCoin;
     // A 32-bit doubling that wraps like the earning's own arithmetic.
     if (gm->DoubleEarningTime > 0) earning = static_cast<int32_t>(static_cast<uint32_t>(earning) * 2u);
-    SetText(Hores_Earn_Coin_txt, "$ " + AbbrevationUtility::AbbreviateNumber(static_cast<float>(earning)));
+    SetText(Hores_Earn_Coin_txt, std::string("$ ") + AbbrevationUtility::AbbreviateNumber(static_cast<float>(earning)));
     const int32_t level = map.CurrantLevel;
     SetText(Currrant_Lvl_txt, "LVL " + std::to_string(level));
     const int32_t targetIndex = map.TargetLevelIndex;
@@ -135,7 +135,7 @@ void UiManager::UpdateBottom() {
     const int32_t target = hasTarget ? gm->MapTargetLevelList[static_cast<size_t>(targetIndex)] : level;
     if (hasTarget) SetText(Target_Lvl_txt, "LVL " + std::to_string(target));
     const int32_t price = map.LevelUpdateValue;
-    SetText(Update_Level_Coin_txt, "$ " + AbbrevationUtility::AbbreviateNumber(static_cast<float>(price)));
+    SetText(Update_Level_Coin_txt, std::string("$ ") + AbbrevationUtility::AbbreviateNumber(static_cast<float>(price)));
     if (UpdateLevel_btn) {
         const bool affordable = GameManager::TotalCoins.Get() >= static_cast<int64_t>(price);
         UpdateLevel_btn->interactable = affordable;
@@ -148,7 +148,7 @@ void UiManager::UpdateBottom() {
 }
 
 void UiManager::UpdateTop() {
-    SetText(Main_Coin_txt, "$ " + Abbreviated(GameManager::TotalCoins));
+    SetText(Main_Coin_txt, std::string("$ ") + Abbreviated(GameManager::TotalCoins));
     GameManager* gm = GameManager::inst;
     if (!gm || !gm->CurrantMap) return;
     const double rate = gm->CurrantMap->mapData.MapRate;
@@ -307,7 +307,9 @@ void UiManager::NotEnufeCoinsActive(const std::string& title, int64_t Coins, con
     SetShown(NotEnufeCoins_pnl, true);
     SetText(NotEnufeCoins_Title_txt, title);
     SetText(NotEnufeCoins_Msg_txt, msg);
-    SetText(NotEnufeCoins_Coins_txt, "$" + Abbreviated(Coins));
+    std::string price = "$";  // no blank after the sign in notices
+    price += Abbreviated(Coins);
+    SetText(NotEnufeCoins_Coins_txt, price);
 }
 
 void UiManager::MapRatingIncreseActive(double rating) {
@@ -345,7 +347,7 @@ void UiManager::OpanLevelUp_Pnl() {
     if (inList(target))
         SetText(panel.LevelUpPnl_Level_txt, "LVL " + std::to_string(level) + "/" + std::to_string(unlockLevel(target)));
     panel.Bonus = bonus;
-    SetText(panel.Bonus_txt, "$" + AbbrevationUtility::AbbreviateNumber(static_cast<float>(bonus)));
+    SetText(panel.Bonus_txt, std::string("$") + AbbrevationUtility::AbbreviateNumber(static_cast<float>(bonus)));
     Slider* slider = panel.LevelUpPnl_LevelUp_slider;
     if (slider) slider->minValue = 0;
     if (inList(target) && target >= 1) {
