@@ -21,8 +21,7 @@ void Script::RegisterAction(const std::string& name, int argCount, Action action
     Actions()[name] = {argCount, std::move(action)};
 }
 
-namespace {
-bool ParseIndex(const std::string& s, int& out) {
+bool Script::ParseIndex(const std::string& s, int& out) {
     try {
         size_t used = 0;
         out = std::stoi(s, &used);
@@ -31,7 +30,6 @@ bool ParseIndex(const std::string& s, int& out) {
         return false;
     }
 }
-}  // namespace
 
 void Script::RegisterBuiltinActions() {
     RegisterAction("click", 1, [](const std::vector<std::string>& a, ScriptContext& ctx) {

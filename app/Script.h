@@ -30,6 +30,8 @@ public:
     // line for a refused action.
     static void RegisterAction(const std::string& name, int argCount, Action action);
     static void RegisterBuiltinActions();
+    // A whole decimal number, nothing else.
+    static bool ParseIndex(const std::string& text, int& out);
 
     // Parses a script; throws std::runtime_error naming the line for an unknown action or bad time.
     static Script Parse(const std::string& text, const std::string& fileName);

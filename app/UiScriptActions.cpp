@@ -12,21 +12,11 @@
 #include "ui/UiManager.h"
 
 namespace {
-bool ParseIndex(const std::string& s, int& out) {
-    try {
-        size_t used = 0;
-        out = std::stoi(s, &used);
-        return used == s.size();
-    } catch (...) {
-        return false;
-    }
-}
-
 // The button of track `arg` on the track row, or null (logged) when there is none.
 Button* TrackButton(const std::string& action, const std::string& arg) {
     int index = 0;
     UiManager* ui = UiManager::inst;
-    if (!ParseIndex(arg, index) || !ui || index < 0 || index >= static_cast<int>(ui->AllLevel_btn_List.size()) ||
+    if (!Script::ParseIndex(arg, index) || !ui || index < 0 || index >= static_cast<int>(ui->AllLevel_btn_List.size()) ||
         !ui->AllLevel_btn_List[static_cast<size_t>(index)]) {
         Log::Error(action + " " + arg + ": no such track button");
         return nullptr;

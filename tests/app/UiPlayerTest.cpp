@@ -1,9 +1,6 @@
 // The checks a player makes on the main screen, run as the built game (headless, scripted, with
 // UI dumps and the audio log) against a temporary save folder.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "FurlongProcess.h"
 #include "TempFolder.h"
 #include "app/GameApp.h"
 #include "core/AbbrevationUtility.h"
@@ -24,7 +22,6 @@
 #include "platform/SceneLoader.h"
 #include "tracks/MapManagment.h"
 
-extern char** environ;
 
 namespace {
 using json = nlohmann::json;
@@ -150,36 +147,8 @@ const TracksProbe& ProbeTracks() {
 
 class UiPlayerTest : public testing::Test {
 protected:
-    struct Result {
-        int code = -1;
-        std::string out, err;
-    };
-
-    Result Furlong(std::vector<std::string> args) const {
-        const char* bin = std::getenv("FURLONG_BIN");
-        EXPECT_NE(bin, nullptr) << "FURLONG_BIN is not set";
-        if (!bin) return {};
-        args.insert(args.begin(), bin);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const auto out = io_ / "out", err = io_ / "err";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        Result r;
-        if (posix_spawn(&pid, bin, &actions, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        r.out = TempFolder::ReadFile(out);
-        r.err = TempFolder::ReadFile(err);
-        return r;
-    }
+    using Result = FurlongResult;
+    Result Furlong(std::vector<std::string> args) const { return RunFurlongProcess(std::move(args)); }
 
     void Pref(const std::string& key, const std::string& type, const std::string& value) {
         ASSERT_EQ(Furlong({"prefs", "--save-dir", save_.Path().string(), "set", key, type, value}).code, 0);
