@@ -319,7 +319,7 @@ TEST_F(UiPlayerTest, ATrackWhoseLevelIsReachedCanBeBoughtOnlyWithItsPrice) {
     EXPECT_TRUE(Shown(shortOf, "NotEnufeCoins_pnl"));
     EXPECT_EQ(TextOf(shortOf, "NotEnufeCoins_Title_txt"), name);
     EXPECT_EQ(TextOf(shortOf, "NotEnufeCoins_Msg_txt"), "TO PURCHASE THE TRACK YOU NEED:");
-    EXPECT_EQ(TextOf(shortOf, "NotEnufeCoins_Coins_txt"), "$" + Abbrev(price));
+    EXPECT_EQ(TextOf(shortOf, "NotEnufeCoins_Coins_txt"), std::string("$").append(Abbrev(price)));
     EXPECT_TRUE(Shown(shortOf, "Map_btn_1/Buy"));
 
     Pref("TotalCoins", "text", std::to_string(price));
