@@ -24,6 +24,9 @@ int RunFurlong(int argc, char** argv) {
     app.add_option("--save-dir", o.saveDir, "Folder of the saved game (default $XDG_DATA_HOME/furlong)");
     app.add_option("--screenshot", o.screenshot, "Write a PNG of the window at the end of the run");
     app.add_option("--content-dir", o.contentDir, "Folder of the game content (default: the installed content)");
+    app.add_flag("--stats", o.stats,
+                 "Window runs: print frames per second and the frame time split (game update, scene, HUD, "
+                 "present) and the time to the first game frame at the end (also FURLONG_STATS=1)");
     app.add_option("--fps", o.fps, "Frames per second of the loop (default 60)")->check(CLI::Range(1, 1000));
     app.add_option("--width", o.width, "Window width in pixels (default 540)")->check(CLI::Range(100, 8192));
     app.add_option("--height", o.height, "Window height in pixels (default 960)")->check(CLI::Range(100, 8192));

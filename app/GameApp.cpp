@@ -3,6 +3,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -133,14 +135,17 @@ int RunGame(const GameOptions& o) {
             return 2;
         }
         Device::SetBackend(std::make_shared<DesktopDevice>());
+        if (o.stats) setenv("FURLONG_STATS", "1", 1);  // the backend then times its drawing
         presenter = factory();
         if (!presenter->Open(o.width, o.height, error)) {
             std::cerr << "furlong: cannot open the game window: " << error << "\n";
             return 2;
         }
     }
-    Screen::width = o.width;
-    Screen::height = o.height;
+    if (!presenter) {  // a window sets the screen to its drawable size itself
+        Screen::width = o.width;
+        Screen::height = o.height;
+    }
 
     Script script;
     try {
@@ -189,16 +194,32 @@ int RunGame(const GameOptions& o) {
         } else {
             double last = presenter->Now();
             const double began = last;
+            double updateTime = 0, drawTime = 0, busyTime = 0;
+            int64_t frames = 0;
             while (!quitRequested && (runFor < 0 || last - began < runFor)) {
                 const double now = presenter->Now();
                 const float frameDt = static_cast<float>(std::clamp(now - last, 0.0, 0.1));
                 last = now;
                 if (simClock) simClock->Advance(frameDt);
                 scene.Frame(frameDt > 0 ? frameDt : dt);
+                const double updated = presenter->Now();
                 presenter->Draw(scene);
+                const double drawn = presenter->Now();
+                updateTime += updated - now;
+                drawTime += drawn - updated;
+                busyTime += drawn - now;
+                ++frames;
                 store->Tick(WallClock::Main().MonotonicSeconds());
                 const double spare = dt - (presenter->Now() - now);
                 if (spare > 0) std::this_thread::sleep_for(std::chrono::duration<double>(spare));
+            }
+            if (o.stats && frames > 0) {
+                const double n = static_cast<double>(frames), wall = presenter->Now() - began;
+                std::fprintf(stderr,
+                             "stats: %lld frames in %.2f s (%.1f fps); per frame: update %.2f ms, draw %.2f ms, "
+                             "busy %.2f ms (up to %.0f fps)\nstats: %s\n",
+                             static_cast<long long>(frames), wall, n / wall, updateTime / n * 1000, drawTime / n * 1000,
+                             busyTime / n * 1000, n / busyTime, presenter->Stats().c_str());
             }
         }
     } catch (const ContentError& e) {

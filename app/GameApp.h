@@ -16,6 +16,7 @@ struct GameOptions {
     std::string saveDir;
     std::string screenshot;
     std::string contentDir;
+    bool stats = false;  // window runs: print the frame-time split at the end
     int fps = 60;
     int width = 540, height = 960;
 };

@@ -25,6 +25,8 @@ public:
     virtual bool SaveScreenshot(const std::string& pngPath) = 0;
     // Seconds on a monotonic clock, for pacing real-time frames.
     virtual double Now() const = 0;
+    // Per-frame timings of the drawing, for --stats (empty when the backend measures none).
+    virtual std::string Stats() const { return {}; }
 };
 
 // Made by the desktop backend when it is built in; null otherwise.

@@ -1,0 +1,38 @@
+// The HUD's vertices for one frame, in window pixels (bottom-left origin): textured quads from the
+// atlas, distance-field glyphs, rounded rectangles and soft shadows, drawn in the order added.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/sdl/TextureAtlas.h"
+
+struct HudVertex {
+    float x, y, u, v;
+    uint8_t r, g, b, a;
+    float mode;  // 0 texture, 1 glyph, 2 rounded rectangle, 3 soft shadow
+    float p0, p1, p2, p3;
+};
+
+class HudBatch {
+public:
+    void Clear() { vertices_.clear(); }
+    const std::vector<HudVertex>& Vertices() const { return vertices_; }
+
+    // An atlas rectangle stretched over x0..x1, y0..y1 (the rectangle's top row at y1).
+    void Textured(float x0, float y0, float x1, float y1, const AtlasRect& r, Color top, Color bottom);
+    // A solid rectangle (the atlas's white).
+    void Solid(float x0, float y0, float x1, float y1, const AtlasRect& white, Color c);
+    // A rounded rectangle with a vertical gradient and an optional darker border.
+    void Rounded(float x0, float y0, float x1, float y1, float radius, float border, Color top, Color bottom);
+    // A blurred rounded rectangle spreading `softness` pixels past its edge.
+    void Shadow(float x0, float y0, float x1, float y1, float radius, float softness, Color c);
+    // A glyph of the distance-field font; outline width in field units, its grey level and alpha.
+    void Glyph(float x0, float y0, float x1, float y1, const AtlasRect& r, Color c, float outline, float outlineGrey,
+               float outlineAlpha);
+
+private:
+    void Quad(float x0, float y0, float x1, float y1, float u0, float vTop, float u1, float vBottom, Color top,
+              Color bottom, float mode, float p0, float p1, float p2, float p3);
+    std::vector<HudVertex> vertices_;
+};

@@ -1,0 +1,128 @@
+// HUD drawing.
+#include "platform/sdl/HudRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <cstddef>
+
+#include "platform/sdl/HudBatch.h"
+#include "platform/sdl/TextureAtlas.h"
+
+namespace {
+const char* kVs = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aMode;
+layout(location = 4) in vec4 aParams;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+flat out int vMode;
+out vec4 vParams;
+void main() {
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+    vUv = aUv;
+    vColor = aColor;
+    vMode = int(aMode + 0.5);
+    vParams = aParams;
+})";
+
+const char* kFs = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+flat in int vMode;
+in vec4 vParams;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+float RoundBox(vec2 p, vec2 b, float r) {
+    vec2 q = abs(p) - b + r;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+void main() {
+    if (vMode == 0) {
+        fragColor = texture(uAtlas, vUv) * vColor;
+    } else if (vMode == 1) {
+        float d = texture(uAtlas, vUv).a;
+        float w = max(fwidth(d) * 0.7, 0.002);
+        float fill = smoothstep(0.5 - w, 0.5 + w, d);
+        float edge = smoothstep(0.5 - vParams.x - w, 0.5 - vParams.x + w, d) * vParams.z;
+        fragColor = vec4(mix(vec3(vParams.y), vColor.rgb, fill), mix(edge, vColor.a, fill));
+    } else if (vMode == 2) {
+        float d = RoundBox(vUv, vParams.xy, vParams.z);
+        float a = clamp(0.5 - d, 0.0, 1.0);
+        vec3 c = vColor.rgb;
+        if (vParams.w > 0.0) c = mix(c * 0.6, c, clamp(0.5 - (d + vParams.w), 0.0, 1.0));
+        fragColor = vec4(c, vColor.a * a);
+    } else {
+        float d = RoundBox(vUv, vParams.xy, vParams.z);
+        fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(-vParams.w, vParams.w, d)));
+    }
+})";
+}  // namespace
+
+HudRenderer::~HudRenderer() {
+    if (texture_) glDeleteTextures(1, &texture_);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+}
+
+bool HudRenderer::Init(std::string& error) {
+    if (!program_.Build(kVs, kFs, error)) return false;
+    uScreen_ = program_.Uniform("uScreen");
+    uAtlas_ = program_.Uniform("uAtlas");
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const GLsizei stride = sizeof(HudVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(HudVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(HudVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(HudVertex, r)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(HudVertex, mode)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(HudVertex, p0)));
+    glBindVertexArray(0);
+    glGenTextures(1, &texture_);
+    return true;
+}
+
+void HudRenderer::Draw(const HudBatch& batch, TextureAtlas& atlas, int width, int height) {
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    if (textureSize_ != atlas.Size()) {
+        textureSize_ = atlas.Size();
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, textureSize_, textureSize_, 0, GL_RGBA, GL_UNSIGNED_BYTE, atlas.Pixels().data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        atlas.ClearDirty();
+    } else if (atlas.Dirty()) {
+        // Only the rows that gained glyphs or sprites go up again.
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, atlas.DirtyY0(), textureSize_, atlas.DirtyY1() - atlas.DirtyY0(), GL_RGBA,
+                        GL_UNSIGNED_BYTE, atlas.Pixels().data() + static_cast<size_t>(atlas.DirtyY0()) * textureSize_ * 4);
+        atlas.ClearDirty();
+    }
+    const auto& v = batch.Vertices();
+    if (v.empty()) return;
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    program_.Use();
+    glUniform2f(uScreen_, static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(uAtlas_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(HudVertex)), v.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+}

@@ -1,0 +1,50 @@
+// What the 3D view shows this frame, gathered on the CPU: every active Model placed in the world
+// (horses posed by their animator's "Forward" and "Turn"), outside-the-view models culled, and the
+// flat shadows of the standing shapes on the ground under them.
+#pragma once
+#include <cstdint>
+#include <unordered_map>
+
+#include "platform/sdl/HorseGait.h"
+#include "platform/sdl/Mesh.h"
+
+class Camera;
+class Model;
+class Scene;
+class SceneObject;
+
+class SceneGeometry {
+public:
+    // `deltaTime` advances the horses' strides; `time` moves what waves. A null camera culls nothing.
+    void Collect(Scene& scene, const Camera* camera, float aspect, float deltaTime, float time);
+    const Mesh& Opaque() const { return opaque_; }
+    const Mesh& Shadows() const { return shadows_; }
+    int DrawnModels() const { return drawn_; }
+    int CulledModels() const { return culled_; }
+    int FarHorses() const { return farHorses_; }
+    // Direction the sunlight travels (down and slightly forward-right).
+    static Vector3 LightDirection();
+    // The stride state of the horse drawn for `model` (null before its first frame).
+    const HorseGait* GaitOf(const Model* model) const;
+
+private:
+    struct Cached {
+        uint64_t signature = 0;
+        Mesh mesh;
+        Vector3 centre;
+        float radius = 0;
+        uint64_t seen = 0;
+    };
+    struct Gait {
+        HorseGait gait;
+        uint64_t seen = 0;
+    };
+    void AddShadow(size_t first, float planeY);
+    void AddBlobShadow(const SceneObject& horse, Vector3 size);
+
+    Mesh opaque_, shadows_, scratch_;
+    std::unordered_map<const Model*, Cached> cache_;
+    std::unordered_map<const Model*, Gait> gaits_;
+    uint64_t frame_ = 0;
+    int drawn_ = 0, culled_ = 0, farHorses_ = 0;
+};
