@@ -1,0 +1,152 @@
+// Frame cost of the desktop window with the first track and 30 running horses: game update, scene
+// drawing and HUD, on whatever OpenGL the machine has (Mesa's software renderer without a GPU).
+// Runs offscreen unless SDL_VIDEODRIVER says otherwise; FURLONG_BENCH_SHOT=FILE saves a picture.
+#include <benchmark/benchmark.h>
+
+#ifdef FURLONG_HAVE_SDL
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "app/GameApp.h"
+#include "platform/Camera.h"
+#include "platform/Clock.h"
+#include "platform/Effects.h"
+#include "platform/Model.h"
+#include "platform/PrefStore.h"
+#include "platform/Scene.h"
+#include "platform/SceneLoader.h"
+#include "platform/sdl/SdlPresenter.h"
+#include "platform/sdl/ShapeBuilder.h"
+
+namespace {
+// Builds the game scene from the content (the files of scene 1 in scenes.json).
+void BuildGameScene(Scene& scene) {
+    const nlohmann::json scenes = ReadContentJson("scenes.json");
+    for (const auto& s : scenes["scenes"]) {
+        if (s["index"] != 1) continue;
+        SceneDefinition def;
+        def.prepare = [](const std::function<void(float)>&) { return std::shared_ptr<void>(); };
+        def.build = [files = s["files"]](Scene& sc, std::shared_ptr<void>) {
+            SceneLoader loader(sc);
+            for (const auto& f : files) {
+                const std::string file = f.is_string() ? f.get<std::string>() : f["file"].get<std::string>();
+                SceneObject* parent = f.is_object() && f.contains("parent") ? loader.Resolve(f["parent"], file) : nullptr;
+                loader.Build(ReadContentJson(file), file, parent);
+            }
+            loader.Finish();
+        };
+        scene.RegisterScene(1, std::move(def));
+    }
+    scene.LoadScene(1);
+}
+
+// Horses that run round the first track's loop as the game's would: along the path, with the
+// animator's forward and turn amounts.
+struct Runner {
+    SceneObject* object;
+    Animator* animator;
+    float along, speed;
+};
+
+std::vector<Vector3> TrackPath(Scene& scene) {
+    for (Model* m : scene.FindAllComponents<Model>(false))
+        if (m->shape == "track_loop" && m->points.size() >= 3) {
+            std::vector<Vector3> path = ShapeBuilder::SmoothPath(m->points, 8, true);
+            for (auto& p : path) p = m->Object()->TransformPoint(p);
+            return path;
+        }
+    std::vector<Vector3> circle;
+    for (int i = 0; i < 64; ++i) circle.push_back({10 * std::sin(i * 0.0982f), 0, 10 * std::cos(i * 0.0982f)});
+    return circle;
+}
+
+Vector3 PointAt(const std::vector<Vector3>& path, float d, Vector3* dir) {
+    std::vector<float> len(path.size());
+    float total = 0;
+    for (size_t i = 0; i < path.size(); ++i) total += len[i] = Vector3::Distance(path[i], path[(i + 1) % path.size()]);
+    d = std::fmod(d, total);
+    if (d < 0) d += total;
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (d <= len[i]) {
+            const Vector3 a = path[i], b = path[(i + 1) % path.size()];
+            *dir = (b - a).Normalized();
+            return a + (b - a) * (d / std::max(len[i], 1e-4f));
+        }
+        d -= len[i];
+    }
+    *dir = Vector3::Forward();
+    return path[0];
+}
+
+void DesktopFrameWithThirtyHorses(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("FURLONG_STATS", "1", 1);
+    setenv("FURLONG_VSYNC", "0", 1);
+    RegisterGameTypes();
+    PrefStore store;
+    PrefStore::SetMain(&store);
+    SdlPresenter presenter;
+    std::string error;
+    if (!presenter.Open(540, 960, error)) {
+        state.SkipWithError(("no window: " + error).c_str());
+        PrefStore::SetMain(nullptr);
+        return;
+    }
+    {
+        Scene scene;
+        Scene::SetMain(&scene);
+        BuildGameScene(scene);
+        for (int i = 0; i < 3; ++i) scene.Frame(1.0f / 60);
+        const std::vector<Vector3> path = TrackPath(scene);
+        SceneObject* track = scene.Find("Track_0");
+        std::vector<Runner> runners;
+        const Color coats[] = {{0.55f, 0.33f, 0.18f, 1}, {0.92f, 0.9f, 0.86f, 1}, {0.78f, 0.42f, 0.16f, 1}, {0.09f, 0.08f, 0.08f, 1}};
+        for (int i = 0; i < 30; ++i) {
+            SceneObject* h = scene.CreateObject("BenchHorse" + std::to_string(i), track);
+            auto* m = h->AddComponent<Model>();
+            m->shape = "horse";
+            m->color = coats[i % 4];
+            m->size = i % 4 == 1 ? Vector3{1.35f, 1.35f, 1.35f} : Vector3::One();
+            runners.push_back({h, h->AddComponent<Animator>(), static_cast<float>(i) * 2.1f, i % 3 == 0 ? 2.5f : 1.0f});
+        }
+        double update = 0, draw = 0;
+        int64_t frames = 0;
+        const float dt = 1.0f / 60;
+        for (auto _ : state) {
+            const double t0 = presenter.Now();
+            for (Runner& r : runners) {
+                r.along += r.speed * dt;
+                Vector3 dir, dirAhead;
+                const Vector3 p = PointAt(path, r.along, &dir);
+                PointAt(path, r.along + 1.0f, &dirAhead);
+                r.object->SetPosition(p + Vector3{dir.z, 0, -dir.x} * (static_cast<float>(r.object->Id() % 5) * 0.5f - 1.0f));
+                r.object->SetRotation(Quaternion::LookRotation(dir));
+                const float turn = std::atan2(Vector3::Dot(dirAhead, {dir.z, 0, -dir.x}), Vector3::Dot(dirAhead, dir));
+                r.animator->SetFloat("Forward", r.speed, 0.1f, dt);
+                r.animator->SetFloat("Turn", turn * r.speed, 0.1f, dt);
+            }
+            scene.Frame(dt);
+            const double t1 = presenter.Now();
+            presenter.Draw(scene);
+            const double t2 = presenter.Now();
+            update += t1 - t0;
+            draw += t2 - t1;
+            ++frames;
+        }
+        state.counters["update_ms"] = update / static_cast<double>(frames) * 1000;
+        state.counters["draw_ms"] = draw / static_cast<double>(frames) * 1000;
+        state.counters["fps"] = static_cast<double>(frames) / (update + draw);
+        if (const char* shot = std::getenv("FURLONG_BENCH_SHOT")) presenter.SaveScreenshot(shot);
+        std::fprintf(stderr, "%s\n", presenter.Stats().c_str());
+        scene.Clear();
+        Scene::SetMain(nullptr);
+    }
+    PrefStore::SetMain(nullptr);
+}
+BENCHMARK(DesktopFrameWithThirtyHorses)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+}  // namespace
+#endif
+
+BENCHMARK_MAIN();
