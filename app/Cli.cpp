@@ -18,7 +18,9 @@ int RunFurlong(int argc, char** argv) {
                        ->check(CLI::NonNegativeNumber);
     auto* seedOpt = app.add_option("--seed", seed, "Seed every random draw (repeatable runs)");
     auto* nowOpt = app.add_option("--now", now, "Local wall-clock time at start, e.g. 2026-12-22T10:00:00");
-    app.add_option("--script", o.script, "Timed player actions: lines of 'at SECONDS ACTION [ARGS]'");
+    app.add_option("--script", o.script,
+                   "Timed player actions: lines of 'at SECONDS ACTION [ARGS]'; with a window also "
+                   "'tap-screen X Y' (window pixels from the top left) and 'key NAME' (e.g. Escape)");
     app.add_option("--dump-ui", o.dumpUi, "Write every named UI element as JSON at the end (FILE or -)");
     app.add_option("--audio-log", o.audioLog, "Headless: write what would have played as JSON lines (FILE or -)");
     app.add_option("--save-dir", o.saveDir, "Folder of the saved game (default $XDG_DATA_HOME/furlong)");

@@ -7,7 +7,7 @@ pkgs=(
   libgtest-dev libgmock-dev libbenchmark-dev libcereal-dev
   clang libclang-rt-14-dev
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libstb-dev libglm-dev
-  fonts-dejavu-core xvfb xauth libgl1-mesa-dri libegl-mesa0
+  fonts-dejavu-core xvfb xauth libgl1 libgl1-mesa-dri libglx-mesa0 libegl1 libegl-mesa0
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -108,6 +108,8 @@ struct InputCase {
     std::function<void(const PngImage&)> check;
 };
 
+void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
+
 class DesktopInputScriptTest : public DesktopScreenshotTest, public testing::WithParamInterface<InputCase> {};
 
 TEST_P(DesktopInputScriptTest, ChangesWhatTheWindowShows) {
