@@ -111,6 +111,8 @@ void DesktopFrameWithThirtyHorses(benchmark::State& state) {
             m->size = i % 4 == 1 ? Vector3{1.35f, 1.35f, 1.35f} : Vector3::One();
             runners.push_back({h, h->AddComponent<Animator>(), static_cast<float>(i) * 2.1f, i % 3 == 0 ? 2.5f : 1.0f});
         }
+        // The effects of the scene go off now and then, as finish-line crossings set them off.
+        std::vector<ParticleEffect*> effects = scene.FindAllComponents<ParticleEffect>(false);
         double update = 0, draw = 0;
         int64_t frames = 0;
         const float dt = 1.0f / 60;
@@ -127,6 +129,8 @@ void DesktopFrameWithThirtyHorses(benchmark::State& state) {
                 r.animator->SetFloat("Forward", r.speed, 0.1f, dt);
                 r.animator->SetFloat("Turn", turn * r.speed, 0.1f, dt);
             }
+            if (frames % 40 == 0)
+                for (ParticleEffect* e : effects) e->Play();
             scene.Frame(dt);
             const double t1 = presenter.Now();
             presenter.Draw(scene);
@@ -138,7 +142,14 @@ void DesktopFrameWithThirtyHorses(benchmark::State& state) {
         state.counters["update_ms"] = update / static_cast<double>(frames) * 1000;
         state.counters["draw_ms"] = draw / static_cast<double>(frames) * 1000;
         state.counters["fps"] = static_cast<double>(frames) / (update + draw);
-        if (const char* shot = std::getenv("FURLONG_BENCH_SHOT")) presenter.SaveScreenshot(shot);
+        if (const char* shot = std::getenv("FURLONG_BENCH_SHOT")) {
+            for (ParticleEffect* e : effects) e->Play();
+            for (int i = 0; i < 20; ++i) {
+                scene.Frame(dt);
+                presenter.Draw(scene);
+            }
+            presenter.SaveScreenshot(shot);
+        }
         std::fprintf(stderr, "%s\n", presenter.Stats().c_str());
         scene.Clear();
         Scene::SetMain(nullptr);

@@ -4,9 +4,29 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cstdlib>
+
 #include "platform/Log.h"
 
+namespace {
+// Whether any sound output could be there: a sound card, a sound server's socket, or a driver
+// named by the user. Probing ALSA on a machine without one only fills the console with errors.
+bool MaybeHasSound() {
+    std::error_code ec;
+    if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return true;
+    if (std::filesystem::exists("/dev/snd", ec)) return true;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"))
+        for (const char* sock : {"pulse/native", "pipewire-0"})
+            if (std::filesystem::exists(std::filesystem::path(run) / sock, ec)) return true;
+    return false;
+}
+}  // namespace
+
 std::shared_ptr<MixerAudioOutput> MixerAudioOutput::Open(std::filesystem::path audioFolder, std::string& error) {
+    if (!MaybeHasSound()) {
+        error = "no sound card or sound server";
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;
