@@ -337,3 +337,27 @@ bool SdlInjectKey(const std::string& keyName) {
     SDL_PushEvent(&e);
     return true;
 }
+
+bool SdlInjectWindowEvent(const std::string& event) {
+    if (!gWindow) return false;
+    SDL_Event e{};
+    if (event == "close") {
+        e.type = SDL_QUIT;
+        return SDL_PushEvent(&e) == 1;
+    }
+    static const struct {
+        const char* name;
+        Uint8 id;
+    } events[] = {{"minimised", SDL_WINDOWEVENT_MINIMIZED},
+                  {"restored", SDL_WINDOWEVENT_RESTORED},
+                  {"focus-lost", SDL_WINDOWEVENT_FOCUS_LOST},
+                  {"focus-gained", SDL_WINDOWEVENT_FOCUS_GAINED}};
+    for (const auto& w : events)
+        if (event == w.name) {
+            e.type = SDL_WINDOWEVENT;
+            e.window.windowID = SDL_GetWindowID(gWindow);
+            e.window.event = w.id;
+            return SDL_PushEvent(&e) == 1;
+        }
+    return false;
+}

@@ -38,3 +38,5 @@ void RegisterSdlPresenter();
 // window is open.
 bool SdlInjectClick(int x, int y);
 bool SdlInjectKey(const std::string& keyName);
+// A window event by name: "minimised", "restored", "focus-lost", "focus-gained" or "close".
+bool SdlInjectWindowEvent(const std::string& event);
