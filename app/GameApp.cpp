@@ -194,7 +194,7 @@ int RunGame(const GameOptions& o) {
         } else {
             double last = presenter->Now();
             const double began = last;
-            double updateTime = 0, drawTime = 0, busyTime = 0;
+            double updateTime = 0, drawTime = 0, busyTime = 0, nextFrame = began;
             int64_t frames = 0;
             while (!quitRequested && (runFor < 0 || last - began < runFor)) {
                 const double now = presenter->Now();
@@ -210,8 +210,13 @@ int RunGame(const GameOptions& o) {
                 busyTime += drawn - now;
                 ++frames;
                 store->Tick(WallClock::Main().MonotonicSeconds());
-                const double spare = dt - (presenter->Now() - now);
-                if (spare > 0) std::this_thread::sleep_for(std::chrono::duration<double>(spare));
+                // Frames keep to a fixed beat; a late frame starts the beat again rather than rushing.
+                nextFrame += dt;
+                const double spare = nextFrame - presenter->Now();
+                if (spare > 0)
+                    std::this_thread::sleep_for(std::chrono::duration<double>(spare));
+                else if (spare < -dt)
+                    nextFrame = presenter->Now();
             }
             if (o.stats && frames > 0) {
                 const double n = static_cast<double>(frames), wall = presenter->Now() - began;
