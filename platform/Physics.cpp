@@ -1,8 +1,18 @@
 // Fixed-step trigger and collision events with a grid broad phase, and ray casts.
+//
+// Each step works body by body: a body's colliders are enclosed, once per registration change, in
+// one box in the body's own frame, so a step places one box per body and looks only at the static
+// colliders of the grid cells it covers. Exact bounds are computed only for a body that comes near
+// a static collider or a falling body. Registration changes (a collider enabled, disabled or
+// destroyed) rebuild the bookkeeping; until the next one, static colliders are assumed to stay
+// where they were, the colliders of a body to keep their place on it, and a collider's body to be
+// the one it had (a rigidbody added under enabled colliders counts from the next change).
 #include "platform/Physics.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 
 #include "platform/Clock.h"
 #include "platform/Scene.h"
@@ -38,6 +48,153 @@ std::optional<float> RayAabb(const Ray& ray, const Aabb& b) {
         if (tmin > tmax) return std::nullopt;
     }
     return tmin;
+}
+
+// A world pose: position, rotation and the per-axis scale, composed as the scene objects do.
+struct Pose {
+    Vector3 p;
+    Quaternion q;
+    Vector3 s{1, 1, 1};
+};
+
+bool IsIdentity(const Quaternion& q) { return q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1; }
+bool IsOne(const Vector3& s) { return s.x == 1 && s.y == 1 && s.z == 1; }
+
+// One walk up the parents instead of three (position, rotation, scale); plain offsets where the
+// parents neither turn nor scale, as tracks do.
+Pose WorldPose(const SceneObject& o) {
+    Pose w{o.localPosition, o.localRotation, o.localScale};
+    for (const SceneObject* p = o.Parent(); p; p = p->Parent()) {
+        const bool turns = !IsIdentity(p->localRotation), scales = !IsOne(p->localScale);
+        const Vector3 scaled = scales ? Vector3::Scale(w.p, p->localScale) : w.p;
+        w.p = (turns ? p->localRotation * scaled : scaled) + p->localPosition;
+        if (turns) w.q = p->localRotation * w.q;
+        if (scales) w.s = Vector3::Scale(w.s, p->localScale);
+    }
+    return w;
+}
+
+// The world box of a box given in a frame with this pose.
+Aabb BoxUnder(const Pose& w, Vector3 center, Vector3 half) {
+    const Vector3 c = w.p + w.q * Vector3::Scale(w.s, center);
+    const Vector3 h{half.x * std::fabs(w.s.x), half.y * std::fabs(w.s.y), half.z * std::fabs(w.s.z)};
+    if (IsIdentity(w.q)) return {c - h, c + h};
+    const Quaternion& q = w.q;
+    if (q.x == 0 && q.z == 0) {
+        // A turn about the vertical only (a running horse): height is untouched.
+        const float cy = 1 - 2 * q.y * q.y, sy = std::fabs(2 * q.w * q.y), ay = std::fabs(cy);
+        const Vector3 e{ay * h.x + sy * h.z, h.y, sy * h.x + ay * h.z};
+        return {c - e, c + e};
+    }
+    // |rotation matrix| times the half extents.
+    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z, xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z,
+                wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    const float m00 = 1 - 2 * (yy + zz), m01 = 2 * (xy - wz), m02 = 2 * (xz + wy);
+    const float m10 = 2 * (xy + wz), m11 = 1 - 2 * (xx + zz), m12 = 2 * (yz - wx);
+    const float m20 = 2 * (xz - wy), m21 = 2 * (yz + wx), m22 = 1 - 2 * (xx + yy);
+    const Vector3 e{std::fabs(m00) * h.x + std::fabs(m01) * h.y + std::fabs(m02) * h.z,
+                    std::fabs(m10) * h.x + std::fabs(m11) * h.y + std::fabs(m12) * h.z,
+                    std::fabs(m20) * h.x + std::fabs(m21) * h.y + std::fabs(m22) * h.z};
+    return {c - e, c + e};
+}
+
+Vector3 HalfExtents(const Collider& c) {
+    if (auto* b = dynamic_cast<const BoxCollider*>(&c)) return b->size * 0.5f;
+    if (auto* s = dynamic_cast<const SphereCollider*>(&c)) return {s->radius, s->radius, s->radius};
+    const Aabb b = c.WorldBounds();  // another shape: its present extent
+    return (b.max - b.min) * 0.5f;
+}
+
+struct Body {
+    Rigidbody* rb;
+    SceneObject* object;
+    uint32_t first, count;    // range in WorldState::bodyColliders
+    Vector3 center, half;     // all its colliders, in the body's frame
+    Pose pose;                // this step
+    Aabb bounds;              // this step
+    // A box around the body known to be clear of every static collider: while the body stays
+    // inside it, the grid need not be asked.
+    Aabb clear;
+    bool hasClear = false;
+};
+
+struct Static {
+    Collider* collider;
+    Aabb bounds;
+};
+
+// What a world keeps between steps. It lives beside the world (keyed by its address) and goes
+// when the world's last collider does.
+struct WorldState {
+    struct Registered {
+        uint64_t order;  // registration number: events go out in this order
+        size_t index;    // place in the world's collider list
+    };
+    std::unordered_map<Collider*, Registered> order;
+    uint64_t nextOrder = 0;
+
+    std::vector<Body> bodies;
+    std::vector<Collider*> bodyColliders;
+    std::vector<std::pair<Vector3, Vector3>> bodyColliderBoxes;  // centre and half size in the body's frame
+    std::vector<uint32_t> movingBodies;  // non-kinematic
+    std::vector<Static> statics;
+    std::vector<uint32_t> bigStatics;  // too large for the grid
+    // A dense grid over x and z of the static colliders' bounds; cells list static indexes.
+    float minX = 0, minZ = 0, cell = 4.0f, invCell = 0.25f;
+    int nx = 0, nz = 0;
+    std::vector<uint32_t> cellStart, cellItems;
+    std::vector<Aabb> cellBounds;  // all statics of a cell: most cells are only ground, below every body
+    std::vector<uint32_t> seen;  // per static: the query that saw it last
+    uint32_t query = 0;
+
+    std::vector<uint32_t> candidates;
+    std::vector<std::pair<Collider*, Collider*>> now, began;
+};
+
+// Bounds overlap, height first: bodies run above the ground that fills most cells.
+bool Touch(const Aabb& a, const Aabb& b) {
+    return a.min.y <= b.max.y && a.max.y >= b.min.y && a.min.x <= b.max.x && a.max.x >= b.min.x &&
+           a.min.z <= b.max.z && a.max.z >= b.min.z;
+}
+
+bool Inside(const Aabb& inner, const Aabb& outer) {
+    return inner.min.x >= outer.min.x && inner.min.y >= outer.min.y && inner.min.z >= outer.min.z &&
+           inner.max.x <= outer.max.x && inner.max.y <= outer.max.y && inner.max.z <= outer.max.z;
+}
+
+constexpr Vector3 kClearMargin{0.5f, 0.02f, 0.5f};
+
+// The grid column or row of a coordinate, clamped to the grid: what an edge cell lists is still
+// checked against the bounds.
+int CellIndex(float v, float origin, float invCell, int count) {
+    const float f = (v - origin) * invCell;
+    if (!(f > 0)) return 0;
+    return f >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(f);
+}
+
+std::unordered_map<const PhysicsWorld*, std::unique_ptr<WorldState>>& States() {
+    static std::unordered_map<const PhysicsWorld*, std::unique_ptr<WorldState>> states;
+    return states;
+}
+
+WorldState& StateOf(const PhysicsWorld* w) {
+    auto& slot = States()[w];
+    if (!slot) slot = std::make_unique<WorldState>();
+    return *slot;
+}
+
+// Local box of a collider in its body's frame: the chain from the collider's object up to the body.
+void ColliderBoxInBody(const Collider& c, const SceneObject* body, Vector3& center, Vector3& half) {
+    Pose rel{c.center, Quaternion::Identity(), {1, 1, 1}};
+    for (const SceneObject* o = c.Object(); o && o != body; o = o->Parent()) {
+        rel.p = o->localRotation * Vector3::Scale(o->localScale, rel.p) + o->localPosition;
+        rel.q = o->localRotation * rel.q;
+        rel.s = Vector3::Scale(o->localScale, rel.s);
+    }
+    const Aabb b = BoxUnder(Pose{{}, rel.q, rel.s}, {}, HalfExtents(c));
+    center = rel.p;
+    // A little slack: the scene's own bounds round differently.
+    half = (b.max - b.min) * 0.5f + Vector3{0.01f, 0.01f, 0.01f};
 }
 }  // namespace
 
@@ -99,42 +256,125 @@ void Rigidbody::FixedUpdate() {
 }
 
 void PhysicsWorld::Register(Collider* c) {
-    if (std::find(colliders_.begin(), colliders_.end(), c) != colliders_.end()) return;
+    WorldState& st = StateOf(this);
+    if (!st.order.emplace(c, WorldState::Registered{st.nextOrder, colliders_.size()}).second) return;
+    ++st.nextOrder;
     colliders_.push_back(c);
     staticDirty_ = true;
 }
 
 void PhysicsWorld::Unregister(Collider* c) {
-    auto it = std::find(colliders_.begin(), colliders_.end(), c);
-    if (it == colliders_.end()) return;
-    colliders_.erase(it);
+    auto it = States().find(this);
+    if (it == States().end()) return;
+    auto& order = it->second->order;
+    auto entry = order.find(c);
+    if (entry == order.end()) return;
+    // The last collider takes the leaving one's place.
+    const size_t index = entry->second.index;
+    order.erase(entry);
+    if (index + 1 != colliders_.size()) {
+        colliders_[index] = colliders_.back();
+        order.at(colliders_[index]).index = index;
+    }
+    colliders_.pop_back();
     std::erase_if(touching_, [&](const Pair& p) { return p.first == c || p.second == c; });
     staticDirty_ = true;
-}
-
-uint64_t PhysicsWorld::CellKey(int x, int y, int z) const {
-    auto u = [](int v) { return static_cast<uint64_t>(static_cast<uint32_t>(v) & 0x1FFFFF); };
-    return (u(x) << 42) | (u(y) << 21) | u(z);
+    if (colliders_.empty()) States().erase(it);  // the world may be going away
 }
 
 void PhysicsWorld::RebuildStatic() {
-    staticGrid_.clear();
-    bigStatics_.clear();
+    WorldState& st = StateOf(this);
+    st.bodies.clear();
+    st.bodyColliders.clear();
+    st.bodyColliderBoxes.clear();
+    st.movingBodies.clear();
+    st.statics.clear();
+    st.bigStatics.clear();
+    // Colliders by body, in registration order.
+    std::unordered_map<Rigidbody*, std::vector<Collider*>> byBody;
+    std::vector<Rigidbody*> bodyOrder;
     for (Collider* c : colliders_) {
-        if (c->AttachedRigidbody()) continue;
-        const Aabb b = c->WorldBounds();
-        const int x0 = static_cast<int>(std::floor(b.min.x / cell_)), x1 = static_cast<int>(std::floor(b.max.x / cell_));
-        const int y0 = static_cast<int>(std::floor(b.min.y / cell_)), y1 = static_cast<int>(std::floor(b.max.y / cell_));
-        const int z0 = static_cast<int>(std::floor(b.min.z / cell_)), z1 = static_cast<int>(std::floor(b.max.z / cell_));
-        const int64_t cells = int64_t(x1 - x0 + 1) * (y1 - y0 + 1) * (z1 - z0 + 1);
-        if (cells > 64) {
-            bigStatics_.push_back(c);
+        if (Rigidbody* rb = c->AttachedRigidbody()) {
+            auto& list = byBody[rb];
+            if (list.empty()) bodyOrder.push_back(rb);
+            list.push_back(c);
+        } else {
+            st.statics.push_back({c, c->WorldBounds()});
+        }
+    }
+    for (Rigidbody* rb : bodyOrder) {
+        Body b{rb, rb->Object(), static_cast<uint32_t>(st.bodyColliders.size()), 0, {}, {}, {}, {}, {}, false};
+        Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+        for (Collider* c : byBody[rb]) {
+            Vector3 center, half;
+            ColliderBoxInBody(*c, b.object, center, half);
+            lo = {std::min(lo.x, center.x - half.x), std::min(lo.y, center.y - half.y), std::min(lo.z, center.z - half.z)};
+            hi = {std::max(hi.x, center.x + half.x), std::max(hi.y, center.y + half.y), std::max(hi.z, center.z + half.z)};
+            st.bodyColliders.push_back(c);
+            st.bodyColliderBoxes.emplace_back(center, half);
+        }
+        b.count = static_cast<uint32_t>(st.bodyColliders.size()) - b.first;
+        b.center = (lo + hi) * 0.5f;
+        b.half = (hi - lo) * 0.5f;
+        if (!rb->isKinematic) st.movingBodies.push_back(static_cast<uint32_t>(st.bodies.size()));
+        st.bodies.push_back(b);
+    }
+
+    // The grid covers the statics that span at most a few thousand cells; larger ones are checked
+    // against every body.
+    constexpr double kMaxCellsPerStatic = 4096;
+    float minX = 1e30f, minZ = 1e30f, maxX = -1e30f, maxZ = -1e30f;
+    std::vector<uint32_t> gridded;
+    for (uint32_t i = 0; i < st.statics.size(); ++i) {
+        const Aabb& b = st.statics[i].bounds;
+        const double cells = (static_cast<double>(b.max.x - b.min.x) / cell_ + 1) *
+                             (static_cast<double>(b.max.z - b.min.z) / cell_ + 1);
+        if (!(cells <= kMaxCellsPerStatic)) {
+            st.bigStatics.push_back(i);
             continue;
         }
-        for (int x = x0; x <= x1; ++x)
-            for (int y = y0; y <= y1; ++y)
-                for (int z = z0; z <= z1; ++z) staticGrid_[CellKey(x, y, z)].push_back(c);
+        gridded.push_back(i);
+        minX = std::min(minX, b.min.x), minZ = std::min(minZ, b.min.z);
+        maxX = std::max(maxX, b.max.x), maxZ = std::max(maxZ, b.max.z);
     }
+    st.cell = cell_;
+    st.nx = st.nz = 0;
+    st.cellStart.assign(1, 0);
+    st.cellItems.clear();
+    if (!gridded.empty()) {
+        // Many statics spread far apart: coarser cells keep the grid small.
+        while ((static_cast<double>(maxX - minX) / st.cell + 1) * (static_cast<double>(maxZ - minZ) / st.cell + 1) > 1 << 20)
+            st.cell *= 2;
+        st.minX = minX, st.minZ = minZ;
+        st.invCell = 1.0f / st.cell;
+        st.nx = static_cast<int>((maxX - minX) / st.cell) + 1;
+        st.nz = static_cast<int>((maxZ - minZ) / st.cell) + 1;
+        std::vector<uint32_t> counts(static_cast<size_t>(st.nx) * st.nz + 1, 0);
+        auto forCells = [&](const Aabb& b, auto&& f) {
+            const int x0 = std::clamp(static_cast<int>((b.min.x - st.minX) / st.cell), 0, st.nx - 1);
+            const int x1 = std::clamp(static_cast<int>((b.max.x - st.minX) / st.cell), 0, st.nx - 1);
+            const int z0 = std::clamp(static_cast<int>((b.min.z - st.minZ) / st.cell), 0, st.nz - 1);
+            const int z1 = std::clamp(static_cast<int>((b.max.z - st.minZ) / st.cell), 0, st.nz - 1);
+            for (int z = z0; z <= z1; ++z)
+                for (int x = x0; x <= x1; ++x) f(static_cast<size_t>(z) * st.nx + x);
+        };
+        for (uint32_t i : gridded) forCells(st.statics[i].bounds, [&](size_t k) { ++counts[k + 1]; });
+        for (size_t k = 1; k < counts.size(); ++k) counts[k] += counts[k - 1];
+        st.cellStart = counts;
+        st.cellItems.resize(counts.back());
+        for (uint32_t i : gridded) forCells(st.statics[i].bounds, [&](size_t k) { st.cellItems[counts[k]++] = i; });
+        const Aabb empty{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
+        st.cellBounds.assign(static_cast<size_t>(st.nx) * st.nz, empty);
+        for (size_t k = 0; k + 1 < st.cellStart.size(); ++k)
+            for (uint32_t j = st.cellStart[k]; j < st.cellStart[k + 1]; ++j) {
+                const Aabb& b = st.statics[st.cellItems[j]].bounds;
+                Aabb& u = st.cellBounds[k];
+                u.min = {std::min(u.min.x, b.min.x), std::min(u.min.y, b.min.y), std::min(u.min.z, b.min.z)};
+                u.max = {std::max(u.max.x, b.max.x), std::max(u.max.y, b.max.y), std::max(u.max.z, b.max.z)};
+            }
+    }
+    st.seen.assign(st.statics.size(), 0);
+    st.query = 0;
     staticDirty_ = false;
 }
 
@@ -144,43 +384,78 @@ void PhysicsWorld::Consider(Collider* a, Collider* b, std::vector<Pair>& now) co
 }
 
 void PhysicsWorld::Step(Scene& scene) {
-    (void)scene;
+    if (colliders_.empty()) {
+        touching_.clear();
+        return;
+    }
     if (staticDirty_) RebuildStatic();
-    std::vector<Pair> now;
-    dynamic_.clear();
-    moving_.clear();
-    for (Collider* c : colliders_) {
-        Rigidbody* rb = c->AttachedRigidbody();
-        if (!rb) continue;
-        dynamic_.push_back(c);
-        if (!rb->isKinematic) moving_.push_back(c);
-    }
-    // Moving colliders against the static ones.
-    for (Collider* c : dynamic_) {
-        const Aabb b = c->WorldBounds();
-        const int x0 = static_cast<int>(std::floor(b.min.x / cell_)), x1 = static_cast<int>(std::floor(b.max.x / cell_));
-        const int y0 = static_cast<int>(std::floor(b.min.y / cell_)), y1 = static_cast<int>(std::floor(b.max.y / cell_));
-        const int z0 = static_cast<int>(std::floor(b.min.z / cell_)), z1 = static_cast<int>(std::floor(b.max.z / cell_));
-        for (int x = x0; x <= x1; ++x)
-            for (int y = y0; y <= y1; ++y)
-                for (int z = z0; z <= z1; ++z) {
-                    auto it = staticGrid_.find(CellKey(x, y, z));
-                    if (it == staticGrid_.end()) continue;
-                    for (Collider* s : it->second) Consider(c, s, now);
+    WorldState& st = StateOf(this);
+    std::vector<Pair>& now = st.now;
+    now.clear();
+
+    // Every body against the static colliders of the cells under it.
+    for (Body& body : st.bodies) {
+        body.pose = WorldPose(*body.object);
+        body.bounds = BoxUnder(body.pose, body.center, body.half);
+        if (body.hasClear && Inside(body.bounds, body.clear)) continue;
+        // Ask the grid for a slightly larger box: if nothing is there, the body may move a little
+        // before it is asked again. The margin is small in height, where bodies run just above
+        // the ground.
+        const Aabb wide{body.bounds.min - kClearMargin, body.bounds.max + kClearMargin};
+        st.candidates.clear();
+        if (++st.query == 0) {
+            std::fill(st.seen.begin(), st.seen.end(), 0);
+            st.query = 1;
+        }
+        bool wideClear = true;
+        auto look = [&](uint32_t i) {
+            if (st.seen[i] == st.query) return;
+            st.seen[i] = st.query;
+            if (!Touch(st.statics[i].bounds, wide)) return;
+            wideClear = false;
+            if (Touch(st.statics[i].bounds, body.bounds)) st.candidates.push_back(i);
+        };
+        if (st.nx > 0) {
+            const int x0 = CellIndex(wide.min.x, st.minX, st.invCell, st.nx), x1 = CellIndex(wide.max.x, st.minX, st.invCell, st.nx);
+            const int z0 = CellIndex(wide.min.z, st.minZ, st.invCell, st.nz), z1 = CellIndex(wide.max.z, st.minZ, st.invCell, st.nz);
+            for (int z = z0; z <= z1; ++z)
+                for (int x = x0; x <= x1; ++x) {
+                    const size_t k = static_cast<size_t>(z) * st.nx + x;
+                    if (!Touch(st.cellBounds[k], wide)) continue;
+                    for (uint32_t j = st.cellStart[k]; j < st.cellStart[k + 1]; ++j) look(st.cellItems[j]);
                 }
-        for (Collider* s : bigStatics_) Consider(c, s, now);
+        }
+        for (uint32_t i : st.bigStatics) look(i);
+        body.hasClear = wideClear;
+        body.clear = wide;
+        if (st.candidates.empty()) continue;
+        for (uint32_t k = 0; k < body.count; ++k) {
+            Collider* c = st.bodyColliders[body.first + k];
+            const auto& [center, half] = st.bodyColliderBoxes[body.first + k];
+            const Aabb cb = BoxUnder(body.pose, center, half);
+            for (uint32_t i : st.candidates)
+                if (st.statics[i].bounds.Overlaps(cb)) Consider(c, st.statics[i].collider, now);
+        }
     }
-    // Bodies that fall or fly (coin bags) against every other moving collider.
-    for (Collider* m : moving_)
-        for (Collider* c : dynamic_)
-            if (c != m && c->AttachedRigidbody() != m->AttachedRigidbody()) Consider(m, c, now);
+    // Bodies that fall or fly (coin bags) against every other body's colliders.
+    for (uint32_t m : st.movingBodies) {
+        const Body& mover = st.bodies[m];
+        for (uint32_t o = 0; o < st.bodies.size(); ++o) {
+            const Body& other = st.bodies[o];
+            if (o == m || !mover.bounds.Overlaps(other.bounds)) continue;
+            for (uint32_t i = 0; i < mover.count; ++i)
+                for (uint32_t j = 0; j < other.count; ++j)
+                    Consider(st.bodyColliders[mover.first + i], st.bodyColliders[other.first + j], now);
+        }
+    }
 
     std::sort(now.begin(), now.end());
     now.erase(std::unique(now.begin(), now.end()), now.end());
-    std::vector<Pair> began;
+    std::vector<Pair>& began = st.began;
+    began.clear();
     std::set_difference(now.begin(), now.end(), touching_.begin(), touching_.end(), std::back_inserter(began));
-    touching_ = std::move(now);
-    for (Collider* m : moving_) m->AttachedRigidbody()->resting = false;
+    touching_.swap(now);
+    for (uint32_t m : st.movingBodies) st.bodies[m].rb->resting = false;
     for (const Pair& p : touching_)
         if (!p.first->isTrigger && !p.second->isTrigger)
             for (Collider* c : {p.first, p.second})
@@ -189,13 +464,32 @@ void PhysicsWorld::Step(Scene& scene) {
                     rb->velocity = {};
                 }
 
-    // Events go out after the bookkeeping, since handlers may disable or destroy colliders.
+    // Events go out after the bookkeeping, since handlers may disable or destroy colliders; they go
+    // in registration order, so a seeded run repeats itself.
+    struct Keyed {
+        uint64_t first, second;
+        Pair pair;
+        bool operator<(const Keyed& o) const { return first != o.first ? first < o.first : second < o.second; }
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(began.size());
     for (const Pair& p : began) {
+        const uint64_t a = st.order.at(p.first).order, b = st.order.at(p.second).order;
+        keyed.push_back({std::min(a, b), std::max(a, b), p});
+    }
+    std::sort(keyed.begin(), keyed.end());
+    // A copy: a handler may disable the world's last collider, and its bookkeeping with it.
+    std::vector<Pair> events;
+    events.reserve(keyed.size());
+    for (const Keyed& k : keyed) events.push_back(k.pair);
+    auto registered = [&](Collider* c) {
+        auto it = States().find(this);
+        return it != States().end() && it->second->order.count(c) > 0;
+    };
+    for (const Pair& p : events) {
         Collider* a = p.first;
         Collider* b = p.second;
-        if (std::find(colliders_.begin(), colliders_.end(), a) == colliders_.end() ||
-            std::find(colliders_.begin(), colliders_.end(), b) == colliders_.end())
-            continue;
+        if (!registered(a) || !registered(b)) continue;
         const bool trigger = a->isTrigger || b->isTrigger;
         auto send = [&](Collider* self, Collider* other) {
             SceneObject* o = self->Object();
@@ -213,7 +507,7 @@ void PhysicsWorld::Step(Scene& scene) {
                 if (auto* rb = c->AttachedRigidbody(); rb && !rb->isKinematic) rb->velocity = {};
         }
         send(a, b);
-        if (std::find(colliders_.begin(), colliders_.end(), b) != colliders_.end()) send(b, a);
+        if (registered(b)) send(b, a);
     }
 }
 

@@ -1,0 +1,262 @@
+// The idle loop's speed: the whole game scene with six owned tracks of thirty horses, split by
+// subsystem, and one horse's frame from ten to ten thousand horses.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameApp.h"
+#include "core/GameManager.h"
+#include "platform/Audio.h"
+#include "platform/Clock.h"
+#include "platform/Device.h"
+#include "platform/Effects.h"
+#include "platform/Log.h"
+#include "platform/Physics.h"
+#include "platform/PrefStore.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "platform/SceneLoader.h"
+#include "tracks/FinishPoint.h"
+#include "tracks/Foot.h"
+#include "tracks/HoresController.h"
+#include "tracks/MapManagment.h"
+#include "tracks/PrefabsManager.h"
+#include "tracks/SaveDataOnPause.h"
+#include "ui/UiManager.h"
+
+namespace {
+constexpr float kFrame = 1.0f / 60.0f;
+const Vector3 kLoop[] = {{6, 0, -5}, {10, 0, -2}, {10, 0, 2}, {6, 0, 5}, {-6, 0, 5}, {-10, 0, 2}, {-10, 0, -2}, {-6, 0, -5}};
+constexpr int kLoopSize = 8;
+
+// Horse i of n stands on the loop between two waypoints, heading for the second.
+void PlaceOnLoop(int i, int n, Vector3 origin, Vector3& pos, Vector3& target, int& index) {
+    const float along = static_cast<float>(i) / static_cast<float>(n) * kLoopSize;
+    index = static_cast<int>(along) % kLoopSize;
+    const Vector3 a = kLoop[(index + kLoopSize - 1) % kLoopSize], b = kLoop[index];
+    const float t = along - std::floor(along);
+    pos = origin + a + (b - a) * t;
+    target = origin + b;
+}
+
+// The game scene from the content, with every track owned and `horses` saved horses on each.
+class GameScene {
+public:
+    explicit GameScene(int horses) {
+        Log::SetEcho(false);
+        RegisterGameTypes();
+        folder_ = std::filesystem::temp_directory_path() / ("furlong-bench-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder_);
+        store_ = PrefStore::OpenFolder(folder_);
+        PrefStore::SetMain(store_.get());
+        clock_ = std::make_shared<SimulatedWallClock>(LocalDateTime{2026, 12, 22, 10, 0, 0});
+        WallClock::SetMain(clock_);
+        AudioOutput::SetMain(std::make_shared<RecordingAudioOutput>());
+        Device::SetBackend(std::make_shared<RecordingDevice>());
+        Random::Seed(7);
+        Scene::SetMain(&scene_);
+
+        const nlohmann::json tracks = ReadContentJson("tracks.json");
+        for (size_t t = 0; t < tracks["objects"].size(); ++t) {
+            const auto& md = tracks["objects"][t]["components"][0]["mapData"];
+            const std::string name = md["MapName"];
+            const Vector3 origin{60.0f * static_cast<float>(t), 0, 0};
+            store_->SetInt(name + "ThisIslocked", 0);
+            store_->SetInt(name + "TotalHores", horses);
+            for (int i = 0; i < horses; ++i) {
+                Vector3 pos, target;
+                int index = 0;
+                PlaceOnLoop(i, horses, origin, pos, target, index);
+                store_->SetString(SaveDataOnPause::Key(name, i, "position"), SaveDataOnPause::VectorText(pos));
+                store_->SetString(SaveDataOnPause::Key(name, i, "Rotation"), "(0.0, 90.0, 0.0)");
+                store_->SetString(SaveDataOnPause::Key(name, i, "TargetPosition"), SaveDataOnPause::VectorText(target));
+                store_->SetString(SaveDataOnPause::Key(name, i, "Tag"), "Hores");
+                store_->SetInt(SaveDataOnPause::Key(name, i, "TargetIndex"), index);
+            }
+        }
+        // Scene 1 as the build lists it.
+        const nlohmann::json scenes = ReadContentJson("scenes.json");
+        SceneLoader loader(scene_);
+        scene_.BeginBuild();
+        for (const auto& s : scenes["scenes"])
+            if (s["index"] == 1)
+                for (const auto& e : s["files"]) {
+                    const std::string file = e.is_string() ? e.get<std::string>() : e["file"].get<std::string>();
+                    SceneObject* parent = e.is_object() ? loader.Resolve(e["parent"], file) : nullptr;
+                    loader.Build(ReadContentJson(file), file, parent);
+                }
+        loader.Finish();
+        scene_.EndBuild();
+        Frame();  // starts: the tracks restore their horses
+        Frame();
+    }
+    ~GameScene() {
+        scene_.Clear();
+        Scene::SetMain(nullptr);
+        PrefStore::SetMain(nullptr);
+        store_.reset();
+        std::filesystem::remove_all(folder_);
+    }
+    void Frame() {
+        clock_->Advance(kFrame);
+        scene_.Frame(kFrame);
+        store_->Tick(clock_->MonotonicSeconds());
+    }
+    Scene& GetScene() { return scene_; }
+    std::vector<HoresController*> Horses() { return scene_.FindAllComponents<HoresController>(false); }
+
+private:
+    std::filesystem::path folder_;
+    std::unique_ptr<PrefStore> store_;
+    std::shared_ptr<SimulatedWallClock> clock_;
+    Scene scene_;
+};
+
+// One simulated second of the whole game per iteration.
+void BM_GameSixTracksThirtyHorses(benchmark::State& state) {
+    GameScene game(30);
+    if (game.Horses().size() != 180) state.SkipWithError("expected 180 horses");
+    for (auto _ : state)
+        for (int f = 0; f < 60; ++f) game.Frame();
+    state.counters["sim_s_per_wall_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["us_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 60.0 * 1e-6,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GameSixTracksThirtyHorses)->Unit(benchmark::kMillisecond);
+
+// The subsystems of the same frame, each run on its own over the same scene (ns per frame).
+enum class Subsystem { HorseUpdates, PhysicsStep, UiRefresh, TrackAndGameUpdates };
+
+void BM_GameFrameSubsystem(benchmark::State& state) {
+    const Subsystem part = static_cast<Subsystem>(state.range(0));
+    GameScene game(30);
+    Scene& scene = game.GetScene();
+    const auto horses = game.Horses();
+    std::vector<Component*> others;
+    for (auto* c : scene.FindAllComponents<MapManagment>(false)) others.push_back(c);
+    for (auto* c : scene.FindAllComponents<FinishPoint>(false)) others.push_back(c);
+    if (GameManager::inst) others.push_back(GameManager::inst);
+    FrameClock::deltaTime = kFrame;
+    for (auto _ : state) {
+        switch (part) {
+            case Subsystem::HorseUpdates:
+                for (auto* h : horses) h->Update();
+                break;
+            case Subsystem::PhysicsStep:
+                // 50 steps a second against 60 frames: 5/6 of a step per frame.
+                for (int i = 0; i < 5; ++i) scene.Physics().Step(scene);
+                break;
+            case Subsystem::UiRefresh:
+                if (UiManager::inst) UiManager::inst->Update();
+                break;
+            case Subsystem::TrackAndGameUpdates:
+                for (auto* c : others) c->Update();
+                break;
+        }
+    }
+    const double perIteration = part == Subsystem::PhysicsStep ? 6.0 : 1.0;  // iterations per "frame" unit
+    state.counters["ns_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * perIteration * 1e-9,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GameFrameSubsystem)
+    ->ArgName("subsystem")  // 0 horse updates, 1 physics step, 2 UI refresh, 3 track and game updates
+    ->Arg(0)->Arg(1)->Arg(2)->Arg(3);
+
+// One track built in code with `n` horses on its loop; one frame per iteration (steering, arrival,
+// the physics step with the finish line and feet).
+class HorseTrack {
+public:
+    explicit HorseTrack(int n) {
+        Log::SetEcho(false);
+        PrefStore::SetMain(&store_);
+        Scene::SetMain(&scene_);
+        Random::Seed(3);
+        auto* registry = scene_.CreateObject("PrefabsManager")->AddComponent<PrefabsManager>();
+        SceneObject* templates = scene_.CreateObject("Templates");
+        templates->SetActive(false);
+        registry->Hores = HorseTemplate(templates);
+        SceneObject* track = scene_.CreateObject("Track");
+        map_ = track->AddComponent<MapManagment>();
+        map_->mapData.MapName = "Bench";
+        map_->mapData.Bind();
+        store_.SetInt("BenchTotalHores", 0);  // has run before: no first horse
+        SceneObject* waypoints = scene_.CreateObject("Waypoints", track);
+        for (int k = 0; k < kLoopSize; ++k) {
+            SceneObject* w = scene_.CreateObject("W" + std::to_string(k), waypoints);
+            w->localPosition = kLoop[k];
+            map_->Targets.push_back(w);
+        }
+        map_->SpawnPos = scene_.CreateObject("SpawnPos", track);
+        map_->SpawnPos->localPosition = {-2.5f, 0, -6.5f};
+        SceneObject* line = scene_.CreateObject("FinishLine", track);
+        line->localPosition = {0, 0, -5};
+        auto* box = line->AddComponent<BoxCollider>();
+        box->isTrigger = true;
+        box->center = {0, 0.75f, 0};
+        box->size = {0.5f, 1.5f, 5};
+        line->AddComponent<FinishPoint>()->mapManagment = map_;
+        auto* ground = scene_.CreateObject("Ground", track);
+        auto* gbox = ground->AddComponent<BoxCollider>();
+        gbox->center = {0, -0.55f, 0};
+        gbox->size = {30, 1, 20};
+        scene_.Frame(kFrame);
+        for (int i = 0; i < n; ++i) {
+            Vector3 pos, target;
+            int index = 0;
+            PlaceOnLoop(i, n, {}, pos, target, index);
+            map_->GanaretHores(pos, target, {0, 90, 0}, index, "Hores");
+        }
+        scene_.Frame(kFrame);
+    }
+    ~HorseTrack() {
+        scene_.Clear();
+        Scene::SetMain(nullptr);
+        PrefStore::SetMain(nullptr);
+    }
+    void Frame() { scene_.Frame(kFrame); }
+
+private:
+    SceneObject* HorseTemplate(SceneObject* parent) {
+        SceneObject* h = scene_.CreateObject("Hores", parent);
+        h->tag = "Hores";
+        h->AddComponent<Animator>();
+        auto* rb = h->AddComponent<Rigidbody>();
+        rb->isKinematic = true;
+        rb->useGravity = false;
+        auto* body = h->AddComponent<BoxCollider>();
+        body->center = {0, 0.8f, 0};
+        body->size = {0.6f, 1.3f, 1.6f};
+        h->AddComponent<HoresController>();
+        for (float z : {0.6f, -0.6f}) {
+            SceneObject* foot = scene_.CreateObject("Foot", h);
+            foot->localPosition = {0, 0.2f, z};
+            auto* s = foot->AddComponent<SphereCollider>();
+            s->isTrigger = true;
+            s->radius = 0.12f;
+            foot->AddComponent<Foot>();
+            scene_.CreateObject("Dust", foot)->AddComponent<ParticleEffect>();
+        }
+        return h;
+    }
+    PrefStore store_;
+    Scene scene_;
+    MapManagment* map_ = nullptr;
+};
+
+void BM_HorseFrame(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    HorseTrack track(n);
+    for (auto _ : state) track.Frame();
+    state.counters["ns_per_horse_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * n * 1e-9,
+                                                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_HorseFrame)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+}  // namespace
+
+BENCHMARK_MAIN();

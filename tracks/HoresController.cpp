@@ -1,0 +1,171 @@
+// Horse steering, paces and laps.
+#include "tracks/HoresController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "boosts/BootTime_Managment.h"
+#include "boosts/Plus_2_Hores_Managment.h"
+#include "core/GameManager.h"
+#include "platform/Clock.h"
+#include "platform/Effects.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "tracks/MapManagment.h"
+#include "ui/UiManager.h"
+
+namespace {
+const std::string kForward = "Forward";
+const std::string kTurn = "Turn";
+constexpr const char* kSlowRun = "SlowRun";
+
+// A horse's parent is its track: a root that neither turns nor scales, so world and local places
+// differ by the track's offset alone (the scene's general transform gives the same numbers, slower).
+const SceneObject* PlainRootParent(const SceneObject& o) {
+    const SceneObject* p = o.Parent();
+    if (p && !p->Parent() && p->localRotation == Quaternion::Identity() && p->localScale == Vector3::One()) return p;
+    return nullptr;
+}
+
+Vector3 WorldPosition(const SceneObject& o, const SceneObject* plainParent) {
+    return plainParent ? o.localPosition + plainParent->localPosition : o.Position();
+}
+}  // namespace
+
+void HoresController::Awake() { animator_ = Object()->GetComponent<Animator>(); }
+
+void HoresController::Start() {
+    if (Currat_target_pos.SqrMagnitude() < 1e-10f && poscounter >= 0 &&
+        poscounter < static_cast<int32_t>(Targtes.size()) && Targtes[static_cast<size_t>(poscounter)])
+        Currat_target_pos = Targtes[static_cast<size_t>(poscounter)]->Position();
+    _TargetRadios = TargetRadios;
+    _RandomTargetRadios = RandomTargetRadios;
+    FastRun();
+    ScheduleSlowRun(static_cast<float>(Random::Range(2, 4)));
+}
+
+void HoresController::Update() {
+    SceneObject* self = Object();
+    const Vector3 pos = WorldPosition(*self, PlainRootParent(*self));
+    if (Vector3::Distance(Currat_target_pos, pos) < TargetRadios) {
+        if (DestrildAfterArraiwDestination) {
+            if (mapManagment) std::erase(mapManagment->mapData.AllHoresList, this);
+            GetScene()->Destroy(self);
+            return;
+        }
+        ++poscounter;
+        const int32_t n = static_cast<int32_t>(Targtes.size());
+        if (TempHores && poscounter >= n && Plus_2_Hores_Managment::TimerCounter <= 0) {
+            TargetRadios = kLeavingTargetRadios;
+            _TargetRadios = kLeavingTargetRadios;
+            poscounter = 0;
+            if (SpawnPos) Currat_target_pos = SpawnPos->Position();
+            DestrildAfterArraiwDestination = true;
+        } else {
+            if (poscounter >= n) poscounter = 0;
+            if (n > 0) {
+                const Vector3 w = Targtes[static_cast<size_t>(poscounter)]->Position();
+                const float r = RandomTargetRadios;
+                const float x = Random::Range(w.x - r, w.x + r);
+                const float z = Random::Range(w.z - r, w.z + r);
+                Currat_target_pos = {x, w.y, z};
+            }
+        }
+    }
+    Move(Currat_target_pos - pos, Speed);
+    if (BootTime_Managment::IsActive || IsFastHores) HoldSprint();
+}
+
+void HoresController::Move(Vector3 move, float speed) {
+    const float len2 = move.SqrMagnitude();
+    if (len2 > 1.0f) move = move / std::sqrt(len2);
+    SceneObject* self = Object();
+    const SceneObject* plain = PlainRootParent(*self);
+    const Vector3 local = plain ? self->localRotation.Inverse() * move : self->InverseTransformDirection(move);
+    m_TurnAmount = std::atan2(local.x, local.z) * speed;
+    m_ForwardAmount = local.z * speed;
+    const float dt = FrameClock::deltaTime;
+    if (animator_) {
+        animator_->SetFloat(kForward, forward_.Step(m_ForwardAmount, kAnimationDamping, dt));
+        animator_->SetFloat(kTurn, turn_.Step(m_TurnAmount, kAnimationDamping, dt));
+    }
+    ApplyExtraTurnRotation();
+    const Vector3 next = Vector3::MoveTowards(WorldPosition(*self, plain), Currat_target_pos, dt * Speed);
+    if (plain)
+        self->localPosition = next - plain->localPosition;
+    else
+        self->SetPosition(next);
+}
+
+float HoresController::DampedParameter::Step(float target, float dampTime, float deltaTime) {
+    if (dampTime <= 0.0f) {
+        velocity = 0;
+        return value = target;
+    }
+    const float omega = 2.0f / dampTime;
+    const float x = omega * deltaTime;
+    const float exp = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const float change = value - target;
+    const float temp = (velocity + omega * change) * deltaTime;
+    velocity = (velocity - omega * temp) * exp;
+    value = target + (change + temp) * exp;
+    return value;
+}
+
+void HoresController::ApplyExtraTurnRotation() {
+    const float t = std::clamp(m_ForwardAmount, 0.0f, 1.0f);
+    const float turnSpeed = m_StationaryTurnSpeed + (m_MovingTurnSpeed - m_StationaryTurnSpeed) * t;
+    const float degrees = m_TurnAmount * turnSpeed * FrameClock::deltaTime;
+    if (degrees == 0.0f) return;
+    // A turn about the horse's own up axis, renormalised with one division.
+    const float half = degrees * kDeg2Rad * 0.5f;
+    const Quaternion turn{0, std::sin(half), 0, std::cos(half)};
+    SceneObject* self = Object();
+    const Quaternion q = self->localRotation * turn;
+    const float inv = 1.0f / std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    self->localRotation = {q.x * inv, q.y * inv, q.z * inv, q.w * inv};
+}
+
+void HoresController::FastRun() {
+    Speed = kSprintSpeed;
+    TargetRadios = kSprintTargetRadios;
+    RandomTargetRadios = kSprintRandomTargetRadios;
+}
+
+void HoresController::SlowRun() {
+    Speed = kCruiseSpeed;
+    TargetRadios = _TargetRadios;
+    RandomTargetRadios = _RandomTargetRadios;
+}
+
+void HoresController::FastRun(int32_t time) {
+    if (GameManager::GameTutorial == 0 && UiManager::inst && UiManager::inst->Hand) UiManager::inst->Hand->SetActive(false);
+    FastRun();
+    ScheduleSlowRun(static_cast<float>(time));
+}
+
+void HoresController::ScheduleSlowRun(float delay) {
+    CancelInvoke(kSlowRun);
+    holdTimerPending_ = false;
+    Invoke(kSlowRun, delay, [this] { SlowRun(); });
+}
+
+void HoresController::HoldSprint() {
+    FastRun();
+    holdUntil_ = GetScene()->Time() + 1.0;
+    if (holdTimerPending_) return;
+    CancelInvoke(kSlowRun);
+    holdTimerPending_ = true;
+    Invoke(kSlowRun, 1.0f, [this] { HoldExpired(); });
+}
+
+void HoresController::HoldExpired() {
+    const double rest = holdUntil_ - GetScene()->Time();
+    if (rest > 1e-6) {
+        Invoke(kSlowRun, static_cast<float>(rest), [this] { HoldExpired(); });
+        return;
+    }
+    holdTimerPending_ = false;
+    SlowRun();
+}
