@@ -99,52 +99,6 @@ private:
     std::vector<std::pair<std::string, json>> docs_;
 };
 
-// Whether the tracks work is in this build: a level-up of the first track raises its level, and
-// a tap on it neighs. Found by running the game scene in this process.
-struct TracksProbe {
-    bool levelUp = false;
-    bool neigh = false;
-};
-const TracksProbe& ProbeTracks() {
-    static const TracksProbe probe = [] {
-        TracksProbe p;
-        RegisterGameTypes();
-        SetContentFolder(kContent);
-        PrefStore store;
-        PrefStore::SetMain(&store);
-        auto audio = std::make_shared<RecordingAudioOutput>();
-        AudioOutput::SetMain(audio);
-        {
-            Scene scene;
-            Scene::SetMain(&scene);
-            scene.BeginBuild();
-            SceneLoader loader(scene);
-            for (auto& [file, parent] : GameSceneFiles(kContent))
-                loader.Build(ReadContentJson(file), file, parent.empty() ? nullptr : loader.Resolve(parent, file));
-            loader.Finish();
-            scene.EndBuild();
-            scene.Frame(1.0f / 60);
-            if (GameManager::inst && !GameManager::inst->AllMapList.empty()) {
-                MapManagment* track = GameManager::inst->AllMapList[0];
-                GameManager::TotalCoins = 1'000'000'000;
-                const int32_t before = track->mapData.CurrantLevel;
-                track->LevelUp();
-                p.levelUp = track->mapData.CurrantLevel != before;
-                scene.Tap(track->Object());
-                for (auto& child : track->Object()->Children()) scene.Tap(child.get());
-                p.neigh = audio->PlayCount("Horse_Neighing") > 0;
-            }
-            scene.Clear();
-            Scene::SetMain(nullptr);
-        }
-        AudioOutput::SetMain(nullptr);
-        PrefStore::SetMain(nullptr);
-        SetContentFolder({});
-        return p;
-    }();
-    return probe;
-}
-
 class UiPlayerTest : public testing::Test {
 protected:
     using Result = FurlongResult;
@@ -203,10 +157,22 @@ protected:
     }
     // A copy of the content whose game has at least two tracks; the second is added when the
     // content has one, unlocked from level 2 for 500 coins.
+    // A copy of the game content for this test to edit.
+    const fs::path& EditableContent() {
+        if (content_ == kContent) {
+            content_ = io_ / "content";
+            fs::copy(kContent, content_, fs::copy_options::recursive);
+        }
+        return content_;
+    }
+    // Horses that pay nothing at the finish line, so a run's balance changes only by the player's actions.
+    void WithoutEarnings() {
+        GameContent game(EditableContent());
+        for (size_t i = 0; i < game.TrackObjects().size(); ++i) game.MapData(i)["StartingHoresEarning"] = 0;
+        game.Save();
+    }
     void UseTwoTracks() {
-        const fs::path copy = io_ / "content";
-        fs::copy(kContent, copy, fs::copy_options::recursive);
-        content_ = copy;
+        const fs::path& copy = EditableContent();
         GameContent game(copy);
         const auto tracks = game.TrackObjects();
         if (tracks.size() >= 2) return;
@@ -255,7 +221,8 @@ TEST_F(UiPlayerTest, NewGameShowsTheStartingValuesAndThePrivacyNoticeOnlyOnce) {
 }
 
 TEST_F(UiPlayerTest, CoinsEqualToTheLevelUpPriceEnableTheButtonAndAClickSpendsThemAll) {
-    GameContent game(kContent);
+    WithoutEarnings();
+    GameContent game(content_);
     const int64_t price = game.MapData(0)["StartingLevelUpdateValue"].get<int64_t>();
     Pref("TotalCoins", "text", std::to_string(price - 1));
     Play("at 0.5 dump short\nat 1 click UpdateLevel_btn\nat 1.1 dump refused", 1.5);
@@ -269,13 +236,13 @@ TEST_F(UiPlayerTest, CoinsEqualToTheLevelUpPriceEnableTheButtonAndAClickSpendsTh
     EXPECT_TRUE(Element(exact, "UpdateLevel_btn").value("interactable", false));
     EXPECT_EQ(Element(exact, "UpdateLevel_btn").value("sprite", ""), "button_green");
     EXPECT_EQ(TextOf(exact, "Main_Coin_txt"), "$ " + Abbrev(price));
-    if (!ProbeTracks().levelUp) GTEST_SKIP() << "the track level-up is still a placeholder in this build";
     const json after = Dump("after");
     EXPECT_EQ(TextOf(after, "Main_Coin_txt"), "$ 0");
     EXPECT_EQ(TextOf(after, "Currrant_Lvl_txt"), "LVL 2");
 }
 
 TEST_F(UiPlayerTest, FullExperienceOpensTheLevelUpPanelAndClosingItPaysTheBonusAndAGiftBox) {
+    WithoutEarnings();
     Pref("zuri_deng_ji_pro", "float", "3");  // the level-1 limit
     Play("at 0.5 dump full\nat 1 click MainLevelUp_btn\nat 1.1 dump open\nat 1.5 click levelUp_Close_btn\nat 1.55 dump closed",
          2);
@@ -301,6 +268,7 @@ TEST_F(UiPlayerTest, FullExperienceOpensTheLevelUpPanelAndClosingItPaysTheBonusA
 
 TEST_F(UiPlayerTest, ATrackWhoseLevelIsReachedCanBeBoughtOnlyWithItsPrice) {
     UseTwoTracks();
+    WithoutEarnings();
     GameContent game(content_);
     const json& second = game.MapData(1);
     const std::string name = second["MapName"].get<std::string>();
@@ -367,7 +335,6 @@ TEST_F(UiPlayerTest, ATrackTapNeighsOnlyWhileSoundIsOn) {
         ++plays;
         EXPECT_LT(time, 1.1) << "a neigh with the sound off";
     }
-    if (!ProbeTracks().neigh) GTEST_SKIP() << "the track tap is still a placeholder in this build";
     EXPECT_EQ(plays, 1);
 }
 }  // namespace

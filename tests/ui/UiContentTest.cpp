@@ -46,6 +46,7 @@ protected:
         gm->CurrantMap = gm->AllMapList[0];
         SceneLoader loader(scene_);
         loader.Build(ReadContentJson("ui.json"), "ui.json");
+        loader.Build(ReadContentJson("welcome.json"), "welcome.json", loader.Resolve("Canvas/UiManager", "welcome.json"));
         loader.Finish();
         scene_.EndBuild();
         ui_ = UiManager::inst;
