@@ -180,6 +180,9 @@ int RunGame(const GameOptions& o) {
     });
 
     const float dt = 1.0f / static_cast<float>(o.fps);
+    // The store writes behind on real time, so a crash loses at most the last real second, however
+    // fast the simulated time runs.
+    const SystemWallClock realClock;
     const double runFor = o.runFor ? *o.runFor : (o.headless ? 60.0 : -1.0);
     try {
         RegisterScenes(scene);
@@ -189,7 +192,7 @@ int RunGame(const GameOptions& o) {
             for (int64_t f = 0; f < frames && !quitRequested; ++f) {
                 simClock->Advance(dt);
                 scene.Frame(dt);
-                store->Tick(simClock->MonotonicSeconds());
+                store->Tick(realClock.MonotonicSeconds());
             }
         } else {
             double last = presenter->Now();
@@ -209,7 +212,7 @@ int RunGame(const GameOptions& o) {
                 drawTime += drawn - updated;
                 busyTime += drawn - now;
                 ++frames;
-                store->Tick(WallClock::Main().MonotonicSeconds());
+                store->Tick(realClock.MonotonicSeconds());
                 // Frames keep to a fixed beat; a late frame starts the beat again rather than rushing.
                 nextFrame += dt;
                 const double spare = nextFrame - presenter->Now();

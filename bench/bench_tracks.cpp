@@ -106,7 +106,7 @@ public:
     void Frame() {
         clock_->Advance(kFrame);
         scene_.Frame(kFrame);
-        store_->Tick(clock_->MonotonicSeconds());
+        store_->Tick(realClock_.MonotonicSeconds());  // as the game does: write-behind on real time
     }
     Scene& GetScene() { return scene_; }
     std::vector<HoresController*> Horses() { return scene_.FindAllComponents<HoresController>(false); }
@@ -115,6 +115,7 @@ private:
     std::filesystem::path folder_;
     std::unique_ptr<PrefStore> store_;
     std::shared_ptr<SimulatedWallClock> clock_;
+    SystemWallClock realClock_;
     Scene scene_;
 };
 
@@ -188,7 +189,7 @@ public:
         store_.SetInt("BenchTotalHores", 0);  // has run before: no first horse
         SceneObject* waypoints = scene_.CreateObject("Waypoints", track);
         for (int k = 0; k < kLoopSize; ++k) {
-            SceneObject* w = scene_.CreateObject("W" + std::to_string(k), waypoints);
+            SceneObject* w = scene_.CreateObject(std::string("W").append(std::to_string(k)), waypoints);
             w->localPosition = kLoop[k];
             map_->Targets.push_back(w);
         }

@@ -162,7 +162,8 @@ void GameManager::EarningCoinsShow(Vector3 pos, int32_t Coins) {
     const int32_t view = CameraManagment::CameraView();
     if (view != 0 && view != 1) return;
     Scene* scene = GetScene();
-    SceneObject* canvasObj = scene->Find("Canvas");
+    if (!canvas_) canvas_ = scene->Find("Canvas");
+    SceneObject* canvasObj = canvas_;
     if (!canvasObj || !EarningCoins_prefab) return;
     SceneObject* copy = scene->Instantiate(*EarningCoins_prefab, canvasObj);
     copy->SetActive(true);

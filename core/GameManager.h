@@ -64,4 +64,7 @@ public:
     void Update() override;
     void OnApplicationQuit() override;
     void OnDestroy() override;
+
+private:
+    SceneObject* canvas_ = nullptr;  // the interface root, found at the first floating text
 };

@@ -2,15 +2,28 @@
 #include "platform/Camera.h"
 
 #include <cmath>
+#include <vector>
 
 #include "platform/Physics.h"
 #include "platform/Scene.h"
 
+namespace {
+// Enabled cameras in the order they were enabled; the floating texts ask for the main one on every
+// finish-line crossing, so this avoids a walk through the scene.
+std::vector<Camera*>& EnabledCameras() {
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+}  // namespace
+
+void Camera::OnEnable() { EnabledCameras().push_back(this); }
+
+void Camera::OnDisable() { std::erase(EnabledCameras(), this); }
+
 Camera* Camera::Main() {
     Scene* s = Scene::Main();
-    if (!s) return nullptr;
-    for (Camera* c : s->FindAllComponents<Camera>(false))
-        if (c->IsActiveAndEnabled() && c->Object()->tag == "MainCamera") return c;
+    for (Camera* c : EnabledCameras())
+        if (c->GetScene() == s && c->IsActiveAndEnabled() && c->Object()->tag == "MainCamera") return c;
     return nullptr;
 }
 

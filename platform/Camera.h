@@ -14,8 +14,10 @@ public:
     float nearClip = 0.3f, farClip = 1000.0f;
     Color background{0.45f, 0.7f, 0.95f, 1};
 
-    // The enabled camera on an active object tagged "MainCamera".
+    // The enabled camera on an active object tagged "MainCamera" (the first enabled one of them).
     static Camera* Main();
+    void OnEnable() override;
+    void OnDisable() override;
     // Pixels from the bottom left, and the depth along the camera's forward axis.
     Vector3 WorldToScreenPoint(Vector3 world) const;
     // A ray from a screen point (pixels from the bottom left) into the scene.

@@ -341,17 +341,25 @@ void Scene::DestroyNow(SceneObject* object) {
             CancelTimers(c);
             StopRoutines(c);
         }
-    std::unordered_set<Component*> dead;
-    for (SceneObject* o : subtree)
-        for (auto& cp : o->components_) dead.insert(cp.get());
-    std::erase_if(components_, [&](Component* c) { return dead.count(c) > 0; });
-    std::erase_if(updaters_, [&](Component* c) { return dead.count(c) > 0; });
-    std::erase_if(fixedUpdaters_, [&](Component* c) { return dead.count(c) > 0; });
-    std::erase_if(pendingStart_, [&](Component* c) { return dead.count(c) > 0; });
-    std::erase_if(pendingAwake_, [&](Component* c) { return dead.count(c) > 0; });
-    std::erase_if(routines_, [&](auto& s) { return dead.count(s->owner) > 0 && s.get() != resuming_; });
     auto& siblings = object->parent_ ? object->parent_->children_ : roots_;
-    std::erase_if(siblings, [&](auto& p) { return p.get() == object; });
+    auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == object; });
+    if (it != siblings.end()) {
+        graveyard_.push_back(std::move(*it));
+        siblings.erase(it);
+    }
+    if (graveyard_.size() >= 64) Compact();
+}
+
+void Scene::Compact() {
+    auto dead = [](Component* c) { return c->destroyed_; };
+    std::erase_if(components_, dead);
+    std::erase_if(updaters_, dead);
+    std::erase_if(fixedUpdaters_, dead);
+    std::erase_if(pendingStart_, dead);
+    std::erase_if(pendingAwake_, dead);
+    std::erase_if(routines_, [&](auto& s) { return s->owner->destroyed_ && s.get() != resuming_; });
+    if (resuming_ && resuming_->owner->destroyed_) return;  // its frame is still running; next time
+    graveyard_.clear();
 }
 
 void Scene::FlushDestroys() {
@@ -501,6 +509,7 @@ void Scene::SendApplicationQuit() {
 void Scene::Clear() {
     FlushDestroys();
     while (!roots_.empty()) DestroyNow(roots_.back().get());
+    Compact();
     pendingStart_.clear();
     pendingAwake_.clear();
 }

@@ -161,6 +161,10 @@ private:
     std::vector<Component*> updaters_, fixedUpdaters_;  // the ones with frame / physics-step calls
     std::vector<Component*> pendingStart_;
     std::vector<SceneObject*> pendingDestroy_;
+    // Destroyed objects wait here until the lists drop their components in one pass (Compact), so a
+    // destroy costs no scan of every component.
+    std::vector<std::unique_ptr<SceneObject>> graveyard_;
+    void Compact();
     std::vector<Component*> pendingAwake_;  // while building
     int building_ = 0;
 

@@ -109,7 +109,7 @@ protected:
         m->mapData.Bind();
         SceneObject* waypoints = scene.CreateObject("Waypoints", t);
         for (int k = 0; k < 4; ++k) {
-            SceneObject* w = scene.CreateObject("W" + std::to_string(k), waypoints);
+            SceneObject* w = scene.CreateObject(std::string("W").append(std::to_string(k)), waypoints);
             w->localPosition = kLoop[k];
             m->Targets.push_back(w);
         }
