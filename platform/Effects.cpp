@@ -5,32 +5,44 @@
 
 #include "platform/Clock.h"
 
-void Animator::SetFloat(const std::string& name, float target, float dampTime, float deltaTime) {
-    float& current = floats_[name];
-    float& vel = velocities_[name];
+Animator::Parameter& Animator::Param(std::string_view name) {
+    for (auto& p : params_)
+        if (p.name == name) return p;
+    params_.push_back({std::string(name)});
+    return params_.back();
+}
+
+const Animator::Parameter* Animator::Find(std::string_view name) const {
+    for (auto& p : params_)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+void Animator::SetFloat(std::string_view name, float target, float dampTime, float deltaTime) {
+    Parameter& p = Param(name);
     if (dampTime <= 0.0f) {
-        current = target;
-        vel = 0;
+        p.value = target;
+        p.velocity = 0;
         return;
     }
     // Critically damped spring toward the target, reaching it in about dampTime.
     const float omega = 2.0f / dampTime;
     const float x = omega * deltaTime;
     const float exp = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    const float change = current - target;
-    const float temp = (vel + omega * change) * deltaTime;
-    vel = (vel - omega * temp) * exp;
-    current = target + (change + temp) * exp;
+    const float change = p.value - target;
+    const float temp = (p.velocity + omega * change) * deltaTime;
+    p.velocity = (p.velocity - omega * temp) * exp;
+    p.value = target + (change + temp) * exp;
 }
 
-float Animator::GetFloat(const std::string& name) const {
-    auto it = floats_.find(name);
-    return it == floats_.end() ? 0.0f : it->second;
+float Animator::GetFloat(std::string_view name) const {
+    const Parameter* p = Find(name);
+    return p ? p->value : 0.0f;
 }
 
-int Animator::GetInteger(const std::string& name) const {
-    auto it = ints_.find(name);
-    return it == ints_.end() ? 0 : it->second;
+int Animator::GetInteger(std::string_view name) const {
+    const Parameter* p = Find(name);
+    return p ? p->integer : 0;
 }
 
 void Animator::Play(const std::string& state) {

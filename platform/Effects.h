@@ -1,26 +1,35 @@
 // Animator parameters and particle effects: state the game sets and the renderer shows.
 #pragma once
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/Component.h"
 
 class Animator : public ComponentOf<Animator> {
 public:
     // Moves the float toward `target` with a damping time over `deltaTime` (critically damped).
-    void SetFloat(const std::string& name, float target, float dampTime, float deltaTime);
-    void SetFloat(const std::string& name, float value) { floats_[name] = value; }
-    float GetFloat(const std::string& name) const;
-    void SetInteger(const std::string& name, int value) { ints_[name] = value; }
-    int GetInteger(const std::string& name) const;
+    void SetFloat(std::string_view name, float target, float dampTime, float deltaTime);
+    void SetFloat(std::string_view name, float value) { Param(name).value = value; }
+    float GetFloat(std::string_view name) const;
+    void SetInteger(std::string_view name, int value) { Param(name).integer = value; }
+    int GetInteger(std::string_view name) const;
     void Play(const std::string& state);
     const std::string& State() const { return state_; }
     int PlayCount(const std::string& state) const;
 
 private:
-    std::unordered_map<std::string, float> floats_;
-    std::unordered_map<std::string, float> velocities_;
-    std::unordered_map<std::string, int> ints_;
+    // A handful of parameters per animator: a flat list searched by name beats hashing here (the
+    // horses set two floats every frame).
+    struct Parameter {
+        std::string name;
+        float value = 0, velocity = 0;
+        int integer = 0;
+    };
+    Parameter& Param(std::string_view name);
+    const Parameter* Find(std::string_view name) const;
+    std::vector<Parameter> params_;
     std::unordered_map<std::string, int> plays_;
     std::string state_;
 };

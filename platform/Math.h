@@ -7,6 +7,22 @@ constexpr float kPi = 3.14159265358979323846f;
 constexpr float kDeg2Rad = kPi / 180.0f;
 constexpr float kRad2Deg = 180.0f / kPi;
 
+// atan2 to within 1e-5 radians (exact on the axes), several times faster than the library's; used
+// by per-frame steering where it runs for every horse.
+inline float FastAtan2(float y, float x) {
+    const float ax = std::fabs(x), ay = std::fabs(y);
+    if (ax == 0.0f && ay == 0.0f) return 0.0f;
+    const bool swap = ay > ax;
+    const float z = swap ? ax / ay : ay / ax;  // in [0, 1]
+    const float z2 = z * z;
+    // Minimax polynomial for atan on [0, 1].
+    float r = z * (0.99999934f + z2 * (-0.33329856f + z2 * (0.19946536f + z2 * (-0.13908534f +
+                   z2 * (0.09642004f + z2 * (-0.05590409f + z2 * (0.02186123f + z2 * -0.00405405f)))))));
+    if (swap) r = kPi * 0.5f - r;
+    if (x < 0.0f) r = kPi - r;
+    return y < 0.0f ? -r : r;
+}
+
 struct Vector2 {
     float x = 0, y = 0;
     constexpr Vector2() = default;

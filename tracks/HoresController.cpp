@@ -83,7 +83,7 @@ void HoresController::Move(Vector3 move, float speed) {
     SceneObject* self = Object();
     const SceneObject* plain = PlainRootParent(*self);
     const Vector3 local = plain ? self->localRotation.Inverse() * move : self->InverseTransformDirection(move);
-    m_TurnAmount = std::atan2(local.x, local.z) * speed;
+    m_TurnAmount = FastAtan2(local.x, local.z) * speed;
     m_ForwardAmount = local.z * speed;
     const float dt = FrameClock::deltaTime;
     if (animator_) {
@@ -118,12 +118,14 @@ void HoresController::ApplyExtraTurnRotation() {
     const float turnSpeed = m_StationaryTurnSpeed + (m_MovingTurnSpeed - m_StationaryTurnSpeed) * t;
     const float degrees = m_TurnAmount * turnSpeed * FrameClock::deltaTime;
     if (degrees == 0.0f) return;
-    // A turn about the horse's own up axis, renormalised with one division.
+    // A turn about the horse's own up axis.
     const float half = degrees * kDeg2Rad * 0.5f;
     const Quaternion turn{0, std::sin(half), 0, std::cos(half)};
     SceneObject* self = Object();
     const Quaternion q = self->localRotation * turn;
-    const float inv = 1.0f / std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    // The product of unit quaternions is unit up to rounding: one Newton step renormalises it.
+    const float n2 = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    const float inv = 1.5f - 0.5f * n2;
     self->localRotation = {q.x * inv, q.y * inv, q.z * inv, q.w * inv};
 }
 
