@@ -161,6 +161,19 @@ void DrawIconNamed(const std::string& icon, Painter& p) {
         const std::vector<Vector2> mane{{0.47f, 0.86f}, {0.42f, 0.76f}, {0.28f, 0.5f}, {0.2f, 0.08f}, {0.3f, 0.08f}, {0.38f, 0.5f}, {0.5f, 0.76f}};
         p.Fill([&](Vector2 q) { return Polygon(q, mane); }, {0.3f, 0.18f, 0.1f, 1});
         p.Fill([](Vector2 q) { return Circle(q, {0.66f, 0.63f}, 0.035f); }, {0.1f, 0.07f, 0.05f, 1});
+    } else if (icon == "track") {
+        // A field with an oval track and a finish post: the picture of a track button.
+        p.Outlined([](Vector2 q) { return Box(q, {0.5f, 0.5f}, {0.44f, 0.44f}, 0.1f); }, {0.42f, 0.72f, 0.32f, 1}, 0.03f);
+        auto oval = [](Vector2 q) {
+            const Vector2 d{(q.x - 0.5f) / 0.34f, (q.y - 0.5f) / 0.22f};
+            return (std::sqrt(d.x * d.x + d.y * d.y) - 1.0f) * 0.22f;
+        };
+        p.Fill([&](Vector2 q) { return std::fabs(oval(q)) - 0.05f; }, {0.86f, 0.68f, 0.45f, 1});
+        p.Fill([](Vector2 q) { return Box(q, {0.5f, 0.28f}, {0.012f, 0.06f}, 0.0f); }, kWhite);
+    } else if (icon == "person") {
+        p.Outlined([](Vector2 q) { return Circle(q, {0.5f, 0.68f}, 0.17f); }, {0.96f, 0.8f, 0.64f, 1}, 0.03f);
+        p.Outlined([](Vector2 q) { return Box(q, {0.5f, 0.24f}, {0.28f, 0.18f}, 0.12f); }, {0.25f, 0.35f, 0.6f, 1}, 0.03f);
+        p.Fill([](Vector2 q) { return Box(q, {0.5f, 0.3f}, {0.035f, 0.12f}, 0.01f); }, {0.85f, 0.2f, 0.2f, 1});
     } else if (icon == "bolt") {
         const std::vector<Vector2> bolt{{0.6f, 0.96f}, {0.24f, 0.45f}, {0.47f, 0.45f}, {0.38f, 0.04f}, {0.78f, 0.58f}, {0.54f, 0.58f}, {0.68f, 0.96f}};
         p.Outlined([&](Vector2 q) { return Polygon(q, bolt); }, {1.0f, 0.85f, 0.15f, 1}, 0.03f);
@@ -251,7 +264,8 @@ std::string SpriteLibrary::IconFor(const std::string& n) {
                                     {"bolt", "bolt"},     {"trophy", "trophy"}, {"achiev", "trophy"}, {"cup", "trophy"},
                                     {"music", "music"},   {"sound", "sound"},   {"audio", "sound"},   {"vibrat", "vibrate"},
                                     {"check", "check"},   {"tick", "check"},    {"plus", "plus"},     {"levelup", "arrow"},
-                                    {"level_up", "arrow"}, {"arrow", "arrow"},  {"xp", "arrow"},      {"exp", "arrow"}};
+                                    {"level_up", "arrow"}, {"arrow", "arrow"},  {"xp", "arrow"},      {"exp", "arrow"},
+                                    {"track", "track"},   {"map", "track"},     {"manager", "person"}, {"person", "person"}};
     for (auto& k : icons)
         if (n.find(k.part) != std::string::npos) return k.value;
     return "";
@@ -259,7 +273,8 @@ std::string SpriteLibrary::IconFor(const std::string& n) {
 
 std::vector<uint8_t> SpriteLibrary::DrawIcon(const std::string& icon) {
     static const char* known[] = {"coin",   "star", "gift", "hand",  "camera", "gear",  "close",   "lock",  "play",
-                                  "horse",  "bolt", "arrow", "trophy", "music", "sound", "vibrate", "check", "plus"};
+                                  "horse",  "bolt", "arrow", "trophy", "music", "sound", "vibrate", "check", "plus",
+                                  "track",  "person"};
     if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return icon == k; })) return {};
     Painter p(kIconSize);
     DrawIconNamed(icon, p);
