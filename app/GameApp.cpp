@@ -169,7 +169,9 @@ int RunGame(const GameOptions& o) {
                           scene.SendApplicationFocus(focused);
                           if (!focused) store->Save();
                       },
-                      [&] { quitRequested = true; }};
+                      [&] { quitRequested = true; },
+                      nullptr};
+    if (presenter) ctx.screenshot = [&](const std::string& path) { return presenter->SaveScreenshot(path); };
     PresenterEvents events{ctx.pause, ctx.focus, ctx.quit};
 
     std::optional<double> gameStart;  // scene time when the game scene became active

@@ -74,6 +74,12 @@ void Script::RegisterBuiltinActions() {
     RegisterAction("focus-lost", 0, [](const std::vector<std::string>&, ScriptContext& ctx) { ctx.focus(false); });
     RegisterAction("focus-gained", 0, [](const std::vector<std::string>&, ScriptContext& ctx) { ctx.focus(true); });
     RegisterAction("quit", 0, [](const std::vector<std::string>&, ScriptContext& ctx) { ctx.quit(); });
+    RegisterAction("screenshot", 1, [](const std::vector<std::string>& a, ScriptContext& ctx) {
+        if (!ctx.screenshot)
+            Log::Error("screenshot " + a[0] + ": refused, no window is open");
+        else if (!ctx.screenshot(a[0]))
+            Log::Error("screenshot " + a[0] + ": could not be written");
+    });
     RegisterAction("dump-ui", 1, [](const std::vector<std::string>& a, ScriptContext& ctx) { ctx.dumpUi(a[0]); });
 }
 

@@ -21,6 +21,8 @@ struct ScriptContext {
     std::function<void(bool paused)> pause;
     std::function<void(bool focused)> focus;
     std::function<void()> quit;
+    // Writes a PNG of the window now; null without a window.
+    std::function<bool(const std::string& path)> screenshot;
 };
 
 class Script {
