@@ -63,8 +63,8 @@ void Wecomeback_pnl::OnEnable() {
 }
 
 void Wecomeback_pnl::OnDisable() {
-    // Hidden while the game runs: pay. Torn down with the scene at exit: the panel was never closed.
-    if (Object()->Destroyed()) return;
+    // Every hide pays, also the one at quit: the quit stamps a new time away, so coins left unpaid
+    // then would be lost.
     GameManager::TotalCoins = Plus(GameManager::TotalCoins, Coins);
     if (GameManager::inst && GameManager::inst->Coins_PS) GameManager::inst->Coins_PS->Play();
 }

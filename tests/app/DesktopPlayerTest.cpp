@@ -55,11 +55,12 @@ protected:
         how_ = DesktopRunner::Available();
         if (how_ == DesktopRunner::Method::None) GTEST_SKIP() << "no way to open a window here (offscreen EGL or Xvfb)";
     }
-    // Plays the shipped game with a script (times from the game scene's start); the privacy notice
-    // of the first start is closed first.
+    // Plays the shipped game with a script (times from the game scene's start) and quits at `seconds`
+    // of game time, however long the start took; the privacy notice of the first start is closed first.
     void Play(const std::string& script, double seconds) {
-        TempFolder::WriteFile(dir_ / "script.txt", "at 0.2 click Privacy_Close_btn\n" + script);
-        const auto r = DesktopRunner::Run(how_, {"--run-for", std::to_string(seconds), "--seed", "4", "--save-dir",
+        TempFolder::WriteFile(dir_ / "script.txt", "at 0.2 click Privacy_Close_btn\n" + script + "at " +
+                                                       std::to_string(seconds) + " quit\n");
+        const auto r = DesktopRunner::Run(how_, {"--run-for", std::to_string(seconds + 60), "--seed", "4", "--save-dir",
                                                  (dir_ / "save").string(), "--script", (dir_ / "script.txt").string()},
                                           dir_.Path());
         ASSERT_EQ(r.code, 0) << r.err;

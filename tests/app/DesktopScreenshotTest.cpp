@@ -68,14 +68,13 @@ protected:
         TempFolder::WriteFile(content / "loading.json", kLoading);
         TempFolder::WriteFile(content / "game.json", kGame);
     }
-    // Runs the small world for a second, with an optional script, and reads the screenshot.
+    // Runs the small world for 1.2 s of game time, with an optional script, and reads the screenshot.
+    // The run ends by a scripted quit, so a slow start under load does not cut the script short.
     PngImage Shot(const std::string& name, const std::string& script = "") {
-        std::vector<std::string> args{"--run-for", "1.2", "--save-dir", (dir_ / "save").string(), "--content-dir",
+        std::vector<std::string> args{"--run-for", "60", "--save-dir", (dir_ / "save").string(), "--content-dir",
                                       (dir_ / "content").string(), "--screenshot", (dir_ / (name + ".png")).string()};
-        if (!script.empty()) {
-            TempFolder::WriteFile(dir_ / (name + ".script"), script);
-            args.insert(args.end(), {"--script", (dir_ / (name + ".script")).string()});
-        }
+        TempFolder::WriteFile(dir_ / (name + ".script"), script + "at 1.2 quit\n");
+        args.insert(args.end(), {"--script", (dir_ / (name + ".script")).string()});
         const auto r = DesktopRunner::Run(how_, args, dir_.Path());
         EXPECT_EQ(r.code, 0) << r.err;
         PngImage img;

@@ -118,12 +118,13 @@ TEST_F(WecomebackTest, LateGameSumsPassThirtyTwoBitsExactly) {
     EXPECT_EQ(GameManager::TotalCoins, 5 + expected);
 }
 
-TEST_F(WecomebackTest, APanelStillOpenWhenTheSceneEndsPaysNothing) {
+TEST_F(WecomebackTest, APanelStillOpenWhenTheGameQuitsStillPays) {
+    // Quitting stamps a new quit time, so coins not paid now would be lost for good.
     AddTrack("Meadow", true, 2, 5);
     AwayFor(3 * 3600);
     panelObject->SetActive(true);
     const int64_t before = GameManager::TotalCoins;
     scene.Clear();
-    EXPECT_EQ(GameManager::TotalCoins, before);
+    EXPECT_EQ(GameManager::TotalCoins, before + 2 * 5 * 3 * 3);
 }
 }  // namespace
