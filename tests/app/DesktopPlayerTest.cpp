@@ -23,6 +23,7 @@ bool HorseBrown(const uint8_t* p) { return p[0] < 130 && p[0] > 50 && p[1] < 90 
 
 // Where the horse is: the mean of its brown pixels on the track.
 Vector2 HorseAt(const PngImage& img) {
+    if (img.width < kTrack.x1 || img.height < kTrack.y1) return {-1, -1};
     double sx = 0, sy = 0;
     int n = 0;
     for (int y = kTrack.y0; y < kTrack.y1; ++y)
@@ -33,6 +34,7 @@ Vector2 HorseAt(const PngImage& img) {
 float Distance(Vector2 a, Vector2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 int Count(const PngImage& img, Region r, const std::function<bool(const uint8_t*)>& pred) {
+    if (img.width < r.x1 || img.height < r.y1) return 0;
     int n = 0;
     for (int y = r.y0; y < r.y1; ++y)
         for (int x = r.x0; x < r.x1; ++x) n += pred(img.At(x, y)) ? 1 : 0;
@@ -40,6 +42,7 @@ int Count(const PngImage& img, Region r, const std::function<bool(const uint8_t*
 }
 
 int Differences(const PngImage& a, const PngImage& b, Region r) {
+    if (a.width < r.x1 || a.height < r.y1 || b.width < r.x1 || b.height < r.y1) return -1;
     int n = 0;
     for (int y = r.y0; y < r.y1; ++y)
         for (int x = r.x0; x < r.x1; ++x) {
