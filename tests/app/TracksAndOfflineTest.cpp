@@ -1,9 +1,6 @@
 // What a player sees of the tracks and the offline earnings, through the built game run headless
 // (--script, --dump-ui, --now) against a temporary save folder.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -12,43 +9,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "FurlongProcess.h"
 #include "TempFolder.h"
 
-extern char** environ;
-
 namespace {
-struct Result {
-    int code = -1;
-    std::string out, err;
-};
+using Result = FurlongResult;
 
 class TracksAndOfflineTest : public testing::Test {
 protected:
-    Result Furlong(std::vector<std::string> args) const {
-        const char* bin = std::getenv("FURLONG_BIN");
-        EXPECT_NE(bin, nullptr) << "FURLONG_BIN is not set";
-        if (!bin) return {};
-        args.insert(args.begin(), bin);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const auto out = io_ / "out", err = io_ / "err";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        Result result;
-        if (posix_spawn(&pid, bin, &actions, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            result.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        result.out = TempFolder::ReadFile(out);
-        result.err = TempFolder::ReadFile(err);
-        return result;
-    }
+    Result Furlong(std::vector<std::string> args) const { return RunFurlongProcess(std::move(args)); }
     // A headless run on a save folder; `script` lines go to a script file when given.
     Result Play(const TempFolder& save, double seconds, const std::string& now, const std::string& script = "") const {
         std::vector<std::string> args = {"--headless", "--seed", "5", "--run-for", std::to_string(seconds),
