@@ -33,7 +33,13 @@ Vector3 WorldPosition(const SceneObject& o, const SceneObject* plainParent) {
 }
 }  // namespace
 
-void HoresController::Awake() { animator_ = Object()->GetComponent<Animator>(); }
+void HoresController::Awake() {
+    animator_ = Object()->GetComponent<Animator>();
+    if (animator_) {
+        forwardParam_ = animator_->FloatIndex(kForward);
+        turnParam_ = animator_->FloatIndex(kTurn);
+    }
+}
 
 void HoresController::Start() {
     if (Currat_target_pos.SqrMagnitude() < 1e-10f && poscounter >= 0 &&
@@ -47,7 +53,8 @@ void HoresController::Start() {
 
 void HoresController::Update() {
     SceneObject* self = Object();
-    const Vector3 pos = WorldPosition(*self, PlainRootParent(*self));
+    const SceneObject* plain = PlainRootParent(*self);
+    const Vector3 pos = WorldPosition(*self, plain);
     if (Vector3::Distance(Currat_target_pos, pos) < TargetRadios) {
         if (DestrildAfterArraiwDestination) {
             if (mapManagment) std::erase(mapManagment->mapData.AllHoresList, this);
@@ -73,22 +80,25 @@ void HoresController::Update() {
             }
         }
     }
-    Move(Currat_target_pos - pos, Speed);
+    Steer(Currat_target_pos - pos, Speed, plain);
     if (BootTime_Managment::IsActive || IsFastHores) HoldSprint();
 }
 
-void HoresController::Move(Vector3 move, float speed) {
+void HoresController::Move(Vector3 move, float speed) { Steer(move, speed, PlainRootParent(*Object())); }
+
+void HoresController::Steer(Vector3 move, float speed, const SceneObject* plain) {
     const float len2 = move.SqrMagnitude();
     if (len2 > 1.0f) move = move / std::sqrt(len2);
     SceneObject* self = Object();
-    const SceneObject* plain = PlainRootParent(*self);
     const Vector3 local = plain ? self->localRotation.Inverse() * move : self->InverseTransformDirection(move);
     m_TurnAmount = FastAtan2(local.x, local.z) * speed;
     m_ForwardAmount = local.z * speed;
     const float dt = FrameClock::deltaTime;
     if (animator_) {
-        animator_->SetFloat(kForward, forward_.Step(m_ForwardAmount, kAnimationDamping, dt));
-        animator_->SetFloat(kTurn, turn_.Step(m_TurnAmount, kAnimationDamping, dt));
+        constexpr float omega = 2.0f / kAnimationDamping;
+        const float decay = SpringDecay(omega, dt);
+        animator_->SetFloatAt(forwardParam_, forward_.Step(m_ForwardAmount, omega, decay, dt));
+        animator_->SetFloatAt(turnParam_, turn_.Step(m_TurnAmount, omega, decay, dt));
     }
     ApplyExtraTurnRotation();
     const Vector3 next = Vector3::MoveTowards(WorldPosition(*self, plain), Currat_target_pos, dt * Speed);
@@ -98,14 +108,19 @@ void HoresController::Move(Vector3 move, float speed) {
         self->SetPosition(next);
 }
 
-float HoresController::DampedParameter::Step(float target, float dampTime, float deltaTime) {
-    if (dampTime <= 0.0f) {
-        velocity = 0;
-        return value = target;
+float HoresController::SpringDecay(float omega, float deltaTime) {
+    // The frame time rarely changes: every horse of a frame shares the one division.
+    static float lastOmega = 0, lastDeltaTime = -1, lastDecay = 1;
+    if (omega != lastOmega || deltaTime != lastDeltaTime) {
+        const float x = omega * deltaTime;
+        lastDecay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+        lastOmega = omega;
+        lastDeltaTime = deltaTime;
     }
-    const float omega = 2.0f / dampTime;
-    const float x = omega * deltaTime;
-    const float exp = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    return lastDecay;
+}
+
+float HoresController::DampedParameter::Step(float target, float omega, float exp, float deltaTime) {
     const float change = value - target;
     const float temp = (velocity + omega * change) * deltaTime;
     velocity = (velocity - omega * temp) * exp;

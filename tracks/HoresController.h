@@ -59,10 +59,15 @@ private:
     // value and a velocity, which halves its lookups on the horses' hot path.
     struct DampedParameter {
         float value = 0, velocity = 0;
-        float Step(float target, float dampTime, float deltaTime);
+        // `omega` is 2 / damping time and `decay` the spring's factor for this frame (SpringDecay).
+        float Step(float target, float omega, float decay, float deltaTime);
     };
+    static float SpringDecay(float omega, float deltaTime);
+    // Move with the parent already looked at by Update (a plain root track, or null).
+    void Steer(Vector3 move, float speed, const SceneObject* plainParent);
     DampedParameter forward_, turn_;
     Animator* animator_ = nullptr;
+    int forwardParam_ = -1, turnParam_ = -1;  // places of "Forward" and "Turn" in animator_
     // The held sprint (speed boost, fast horse) renews its one-second slow-down every frame. Rather
     // than rescheduling a timer per frame, one timer waits and, when it fires early, waits again
     // for the rest: the slow-down still comes exactly one second after the last held frame.
