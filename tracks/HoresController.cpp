@@ -55,7 +55,8 @@ void HoresController::Update() {
     SceneObject* self = Object();
     const SceneObject* plain = PlainRootParent(*self);
     const Vector3 pos = WorldPosition(*self, plain);
-    if (Vector3::Distance(Currat_target_pos, pos) < TargetRadios) {
+    Way toTarget = WayOf(Currat_target_pos - pos);
+    if (toTarget.length < TargetRadios) {
         if (DestrildAfterArraiwDestination) {
             if (mapManagment) std::erase(mapManagment->mapData.AllHoresList, this);
             GetScene()->Destroy(self);
@@ -79,16 +80,25 @@ void HoresController::Update() {
                 Currat_target_pos = {x, w.y, z};
             }
         }
+        toTarget = WayOf(Currat_target_pos - pos);
     }
-    Steer(Currat_target_pos - pos, Speed, plain);
+    Steer(toTarget, Speed, pos, toTarget, plain);
     if (BootTime_Managment::IsActive || IsFastHores) HoldSprint();
 }
 
-void HoresController::Move(Vector3 move, float speed) { Steer(move, speed, PlainRootParent(*Object())); }
+HoresController::Way HoresController::WayOf(Vector3 v) {
+    const float length2 = v.SqrMagnitude();
+    return {v, length2, std::sqrt(length2)};  // as Vector3::Magnitude
+}
 
-void HoresController::Steer(Vector3 move, float speed, const SceneObject* plain) {
-    const float len2 = move.SqrMagnitude();
-    if (len2 > 1.0f) move = move / std::sqrt(len2);
+void HoresController::Move(Vector3 move, float speed) {
+    const SceneObject* plain = PlainRootParent(*Object());
+    const Vector3 pos = WorldPosition(*Object(), plain);
+    Steer(WayOf(move), speed, pos, WayOf(Currat_target_pos - pos), plain);
+}
+
+void HoresController::Steer(const Way& way, float speed, Vector3 pos, const Way& toTarget, const SceneObject* plain) {
+    const Vector3 move = way.length2 > 1.0f ? way.v / way.length : way.v;
     SceneObject* self = Object();
     const Vector3 local = plain ? self->localRotation.Inverse() * move : self->InverseTransformDirection(move);
     m_TurnAmount = FastAtan2(local.x, local.z) * speed;
@@ -101,7 +111,11 @@ void HoresController::Steer(Vector3 move, float speed, const SceneObject* plain)
         animator_->SetFloatAt(turnParam_, turn_.Step(m_TurnAmount, omega, decay, dt));
     }
     ApplyExtraTurnRotation();
-    const Vector3 next = Vector3::MoveTowards(WorldPosition(*self, plain), Currat_target_pos, dt * Speed);
+    // Vector3::MoveTowards(pos, Currat_target_pos, dt * Speed) with the way already measured.
+    const float maxDelta = dt * Speed;
+    const Vector3 next = toTarget.length <= maxDelta || toTarget.length == 0.0f
+                             ? Currat_target_pos
+                             : pos + toTarget.v / toTarget.length * maxDelta;
     if (plain)
         self->localPosition = next - plain->localPosition;
     else

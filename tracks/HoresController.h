@@ -63,8 +63,16 @@ private:
         float Step(float target, float omega, float decay, float deltaTime);
     };
     static float SpringDecay(float omega, float deltaTime);
-    // Move with the parent already looked at by Update (a plain root track, or null).
-    void Steer(Vector3 move, float speed, const SceneObject* plainParent);
+    // A vector with its squared length and length, measured once for the frame.
+    struct Way {
+        Vector3 v;
+        float length2 = 0, length = 0;
+    };
+    static Way WayOf(Vector3 v);
+    // Move from the horse's position `pos`, with `toTarget` the way from there to
+    // Currat_target_pos and `plainParent` a plain root track or null: Update has all of them from
+    // its arrival check and the place does not change until the final step.
+    void Steer(const Way& move, float speed, Vector3 pos, const Way& toTarget, const SceneObject* plainParent);
     DampedParameter forward_, turn_;
     Animator* animator_ = nullptr;
     int forwardParam_ = -1, turnParam_ = -1;  // places of "Forward" and "Turn" in animator_
