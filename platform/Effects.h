@@ -12,6 +12,10 @@ public:
     // Moves the float toward `target` with a damping time over `deltaTime` (critically damped).
     void SetFloat(std::string_view name, float target, float dampTime, float deltaTime);
     void SetFloat(std::string_view name, float value) { Param(name).value = value; }
+    // A parameter's place, for callers that set it every frame without a lookup by name. Places
+    // stay valid: parameters are only ever added.
+    int FloatIndex(std::string_view name) { return static_cast<int>(&Param(name) - params_.data()); }
+    void SetFloatAt(int index, float value) { params_[static_cast<size_t>(index)].value = value; }
     float GetFloat(std::string_view name) const;
     void SetInteger(std::string_view name, int value) { Param(name).integer = value; }
     int GetInteger(std::string_view name) const;

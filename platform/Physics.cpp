@@ -18,10 +18,23 @@
 #include "platform/Scene.h"
 
 namespace {
+// TransformPoint(local), Rotation() and LossyScale() of an object in one walk up its parents, each
+// composed in the same order as those calls, so the numbers are theirs.
+void WorldFrame(const SceneObject& o, Vector3 local, Vector3& point, Quaternion& rotation, Vector3& scale) {
+    point = o.localRotation * Vector3::Scale(local, o.localScale) + o.localPosition;
+    rotation = o.localRotation;
+    scale = o.localScale;
+    for (const SceneObject* p = o.Parent(); p; p = p->Parent()) {
+        point = p->localRotation * Vector3::Scale(point, p->localScale) + p->localPosition;
+        rotation = p->localRotation * rotation;
+        scale = Vector3::Scale(scale, p->localScale);
+    }
+}
+
 Aabb BoundsOf(const SceneObject& o, Vector3 center, Vector3 halfExtents) {
-    const Vector3 c = o.TransformPoint(center);
-    const Quaternion r = o.Rotation();
-    const Vector3 s = o.LossyScale();
+    Vector3 c, s;
+    Quaternion r;
+    WorldFrame(o, center, c, r, s);
     const Vector3 h = Vector3::Scale(halfExtents, {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
     // Extent of the rotated box along each world axis.
     const Vector3 ax = r * Vector3{h.x, 0, 0}, ay = r * Vector3{0, h.y, 0}, az = r * Vector3{0, 0, h.z};
@@ -206,8 +219,8 @@ Rigidbody* Collider::AttachedRigidbody() const {
 
 bool Collider::Overlaps(const Collider& other) const {
     if (!WorldBounds().Overlaps(other.WorldBounds())) return false;
-    auto* a = dynamic_cast<const SphereCollider*>(this);
-    auto* b = dynamic_cast<const SphereCollider*>(&other);
+    const SphereCollider* a = AsSphere();
+    const SphereCollider* b = other.AsSphere();
     if (a && b) {
         const float ra = a->radius * a->Object()->LossyScale().x, rb = b->radius * b->Object()->LossyScale().x;
         const Vector3 ca = a->Object()->TransformPoint(a->center), cb = b->Object()->TransformPoint(b->center);

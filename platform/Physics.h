@@ -25,6 +25,8 @@ struct Ray {
 
 // A volume on an object. Colliders of objects without a rigidbody up their chain are static: they
 // are checked only against moving ones.
+class SphereCollider;
+
 class Collider : public Component {
 public:
     bool isTrigger = false;
@@ -36,6 +38,9 @@ public:
     virtual std::optional<float> Raycast(const Ray& ray) const;
     // The rigidbody on this object or an ancestor.
     Rigidbody* AttachedRigidbody() const;
+    // This collider as a sphere, or null: the exact overlap test asks it for every close pair,
+    // where a cast by type costs more than the test.
+    virtual const SphereCollider* AsSphere() const { return nullptr; }
     const std::string& Tag() const { return Object()->tag; }
 
     void OnEnable() override;
@@ -57,6 +62,7 @@ class SphereCollider : public ComponentOf<SphereCollider, Collider> {
 public:
     float radius = 0.5f;
     Aabb WorldBounds() const override;
+    const SphereCollider* AsSphere() const override { return this; }
     std::optional<float> Raycast(const Ray& ray) const override;
 };
 

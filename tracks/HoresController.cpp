@@ -33,7 +33,13 @@ Vector3 WorldPosition(const SceneObject& o, const SceneObject* plainParent) {
 }
 }  // namespace
 
-void HoresController::Awake() { animator_ = Object()->GetComponent<Animator>(); }
+void HoresController::Awake() {
+    animator_ = Object()->GetComponent<Animator>();
+    if (animator_) {
+        forwardParam_ = animator_->FloatIndex(kForward);
+        turnParam_ = animator_->FloatIndex(kTurn);
+    }
+}
 
 void HoresController::Start() {
     if (Currat_target_pos.SqrMagnitude() < 1e-10f && poscounter >= 0 &&
@@ -47,8 +53,10 @@ void HoresController::Start() {
 
 void HoresController::Update() {
     SceneObject* self = Object();
-    const Vector3 pos = WorldPosition(*self, PlainRootParent(*self));
-    if (Vector3::Distance(Currat_target_pos, pos) < TargetRadios) {
+    const SceneObject* plain = PlainRootParent(*self);
+    const Vector3 pos = WorldPosition(*self, plain);
+    Way toTarget = WayOf(Currat_target_pos - pos);
+    if (toTarget.length < TargetRadios) {
         if (DestrildAfterArraiwDestination) {
             if (mapManagment) std::erase(mapManagment->mapData.AllHoresList, this);
             GetScene()->Destroy(self);
@@ -72,40 +80,61 @@ void HoresController::Update() {
                 Currat_target_pos = {x, w.y, z};
             }
         }
+        toTarget = WayOf(Currat_target_pos - pos);
     }
-    Move(Currat_target_pos - pos, Speed);
+    Steer(toTarget, Speed, pos, toTarget, plain);
     if (BootTime_Managment::IsActive || IsFastHores) HoldSprint();
 }
 
+HoresController::Way HoresController::WayOf(Vector3 v) {
+    const float length2 = v.SqrMagnitude();
+    return {v, length2, std::sqrt(length2)};  // as Vector3::Magnitude
+}
+
 void HoresController::Move(Vector3 move, float speed) {
-    const float len2 = move.SqrMagnitude();
-    if (len2 > 1.0f) move = move / std::sqrt(len2);
+    const SceneObject* plain = PlainRootParent(*Object());
+    const Vector3 pos = WorldPosition(*Object(), plain);
+    Steer(WayOf(move), speed, pos, WayOf(Currat_target_pos - pos), plain);
+}
+
+void HoresController::Steer(const Way& way, float speed, Vector3 pos, const Way& toTarget, const SceneObject* plain) {
+    const Vector3 move = way.length2 > 1.0f ? way.v / way.length : way.v;
     SceneObject* self = Object();
-    const SceneObject* plain = PlainRootParent(*self);
     const Vector3 local = plain ? self->localRotation.Inverse() * move : self->InverseTransformDirection(move);
     m_TurnAmount = FastAtan2(local.x, local.z) * speed;
     m_ForwardAmount = local.z * speed;
     const float dt = FrameClock::deltaTime;
     if (animator_) {
-        animator_->SetFloat(kForward, forward_.Step(m_ForwardAmount, kAnimationDamping, dt));
-        animator_->SetFloat(kTurn, turn_.Step(m_TurnAmount, kAnimationDamping, dt));
+        constexpr float omega = 2.0f / kAnimationDamping;
+        const float decay = SpringDecay(omega, dt);
+        animator_->SetFloatAt(forwardParam_, forward_.Step(m_ForwardAmount, omega, decay, dt));
+        animator_->SetFloatAt(turnParam_, turn_.Step(m_TurnAmount, omega, decay, dt));
     }
     ApplyExtraTurnRotation();
-    const Vector3 next = Vector3::MoveTowards(WorldPosition(*self, plain), Currat_target_pos, dt * Speed);
+    // Vector3::MoveTowards(pos, Currat_target_pos, dt * Speed) with the way already measured.
+    const float maxDelta = dt * Speed;
+    const Vector3 next = toTarget.length <= maxDelta || toTarget.length == 0.0f
+                             ? Currat_target_pos
+                             : pos + toTarget.v / toTarget.length * maxDelta;
     if (plain)
         self->localPosition = next - plain->localPosition;
     else
         self->SetPosition(next);
 }
 
-float HoresController::DampedParameter::Step(float target, float dampTime, float deltaTime) {
-    if (dampTime <= 0.0f) {
-        velocity = 0;
-        return value = target;
+float HoresController::SpringDecay(float omega, float deltaTime) {
+    // The frame time rarely changes: every horse of a frame shares the one division.
+    static float lastOmega = 0, lastDeltaTime = -1, lastDecay = 1;
+    if (omega != lastOmega || deltaTime != lastDeltaTime) {
+        const float x = omega * deltaTime;
+        lastDecay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+        lastOmega = omega;
+        lastDeltaTime = deltaTime;
     }
-    const float omega = 2.0f / dampTime;
-    const float x = omega * deltaTime;
-    const float exp = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    return lastDecay;
+}
+
+float HoresController::DampedParameter::Step(float target, float omega, float exp, float deltaTime) {
     const float change = value - target;
     const float temp = (velocity + omega * change) * deltaTime;
     velocity = (velocity - omega * temp) * exp;

@@ -59,10 +59,23 @@ private:
     // value and a velocity, which halves its lookups on the horses' hot path.
     struct DampedParameter {
         float value = 0, velocity = 0;
-        float Step(float target, float dampTime, float deltaTime);
+        // `omega` is 2 / damping time and `decay` the spring's factor for this frame (SpringDecay).
+        float Step(float target, float omega, float decay, float deltaTime);
     };
+    static float SpringDecay(float omega, float deltaTime);
+    // A vector with its squared length and length, measured once for the frame.
+    struct Way {
+        Vector3 v;
+        float length2 = 0, length = 0;
+    };
+    static Way WayOf(Vector3 v);
+    // Move from the horse's position `pos`, with `toTarget` the way from there to
+    // Currat_target_pos and `plainParent` a plain root track or null: Update has all of them from
+    // its arrival check and the place does not change until the final step.
+    void Steer(const Way& move, float speed, Vector3 pos, const Way& toTarget, const SceneObject* plainParent);
     DampedParameter forward_, turn_;
     Animator* animator_ = nullptr;
+    int forwardParam_ = -1, turnParam_ = -1;  // places of "Forward" and "Turn" in animator_
     // The held sprint (speed boost, fast horse) renews its one-second slow-down every frame. Rather
     // than rescheduling a timer per frame, one timer waits and, when it fires early, waits again
     // for the rest: the slow-down still comes exactly one second after the last held frame.

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 
 #include "boosts/PersonalManager_pnl.h"
 #include "boosts/TwoX_pnl.h"
@@ -28,6 +29,35 @@ void SetText(Text* t, const std::string& text) {
 }
 
 std::string Abbreviated(int64_t amount) { return AbbrevationUtility::AbbreviateNumber(static_cast<float>(amount)); }
+
+// The last text formatted from a value: the per-frame labels show values that seldom change, and
+// formatting numbers was most of the refresh. The text is the formatter's, so it stays identical.
+template <class T>
+class FormatMemo {
+public:
+    template <class Format>
+    const std::string& Text(T value, Format format) {
+        // Bitwise: -0 and 0 may format differently.
+        if (!valid_ || std::memcmp(&value, &value_, sizeof(T)) != 0) {
+            text_ = format(value);
+            value_ = value;
+            valid_ = true;
+        }
+        return text_;
+    }
+
+private:
+    bool valid_ = false;
+    T value_{};
+    std::string text_;
+};
+
+const std::string& DollarAbbreviated(FormatMemo<float>& memo, float amount) {
+    return memo.Text(amount, [](float v) { return std::string("$ ") + AbbrevationUtility::AbbreviateNumber(v); });
+}
+
+FormatMemo<float> earningMemo, levelPriceMemo, coinsMemo;
+FormatMemo<double> ratingMemo;
 
 // The tracks of the game, empty without a game state.
 const std::vector<MapManagment*>& Tracks() {
@@ -123,7 +153,7 @@ void UiManager::UpdateBottom() {
     int32_t earning = map.HoresEarnCoin;
     // A 32-bit doubling that wraps like the earning's own arithmetic.
     if (gm->DoubleEarningTime > 0) earning = static_cast<int32_t>(static_cast<uint32_t>(earning) * 2u);
-    SetText(Hores_Earn_Coin_txt, std::string("$ ") + AbbrevationUtility::AbbreviateNumber(static_cast<float>(earning)));
+    SetText(Hores_Earn_Coin_txt, DollarAbbreviated(earningMemo, static_cast<float>(earning)));
     const int32_t level = map.CurrantLevel;
     SetText(Currrant_Lvl_txt, "LVL " + std::to_string(level));
     const int32_t targetIndex = map.TargetLevelIndex;
@@ -135,7 +165,7 @@ void UiManager::UpdateBottom() {
     const int32_t target = hasTarget ? gm->MapTargetLevelList[static_cast<size_t>(targetIndex)] : level;
     if (hasTarget) SetText(Target_Lvl_txt, "LVL " + std::to_string(target));
     const int32_t price = map.LevelUpdateValue;
-    SetText(Update_Level_Coin_txt, std::string("$ ") + AbbrevationUtility::AbbreviateNumber(static_cast<float>(price)));
+    SetText(Update_Level_Coin_txt, DollarAbbreviated(levelPriceMemo, static_cast<float>(price)));
     if (UpdateLevel_btn) {
         const bool affordable = GameManager::TotalCoins.Get() >= static_cast<int64_t>(price);
         UpdateLevel_btn->interactable = affordable;
@@ -148,11 +178,11 @@ void UiManager::UpdateBottom() {
 }
 
 void UiManager::UpdateTop() {
-    SetText(Main_Coin_txt, std::string("$ ") + Abbreviated(GameManager::TotalCoins));
+    SetText(Main_Coin_txt, DollarAbbreviated(coinsMemo, static_cast<float>(static_cast<int64_t>(GameManager::TotalCoins))));
     GameManager* gm = GameManager::inst;
     if (!gm || !gm->CurrantMap) return;
     const double rate = gm->CurrantMap->mapData.MapRate;
-    SetText(MapRating_txt, FixedText(rate, 3));
+    SetText(MapRating_txt, ratingMemo.Text(rate, [](double v) { return FixedText(v, 3); }));
     if (MapRating_slider) MapRating_slider->SetValue(static_cast<float>(rate));
 }
 
