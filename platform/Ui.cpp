@@ -44,7 +44,10 @@ UiRect Canvas::RectOf(const SceneObject& element) {
         p = RectOf(*parent);
     else
         p = {0, 0, 540, 960};
-    const RectTransform* rt = element.GetComponent<RectTransform>();
+    return RectTransform::Place(element.GetComponent<RectTransform>(), p);
+}
+
+UiRect RectTransform::Place(const RectTransform* rt, const UiRect& p) {
     if (!rt) return p;
     const float ax0 = p.x + p.w * rt->anchorMin.x, ay0 = p.y + p.h * rt->anchorMin.y;
     const float ax1 = p.x + p.w * rt->anchorMax.x, ay1 = p.y + p.h * rt->anchorMax.y;

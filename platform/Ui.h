@@ -10,6 +10,11 @@
 #include "platform/Component.h"
 #include "platform/Math.h"
 
+struct UiRect {
+    float x = 0, y = 0, w = 0, h = 0;  // bottom-left origin, reference pixels
+    bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+};
+
 // Placement inside the parent rectangle: anchors (0..1 of the parent), pivot, offset and size in
 // reference pixels (the canvas is laid out for a 540 x 960 portrait screen and scaled).
 class RectTransform : public ComponentOf<RectTransform> {
@@ -18,11 +23,10 @@ public:
     Vector2 pivot{0.5f, 0.5f};
     Vector2 anchoredPosition;
     Vector2 sizeDelta{100, 100};
-};
 
-struct UiRect {
-    float x = 0, y = 0, w = 0, h = 0;  // bottom-left origin, reference pixels
-    bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+    // The rectangle of an element placed by `rt` inside its parent's rectangle (the parent's
+    // rectangle itself when there is no rect transform).
+    static UiRect Place(const RectTransform* rt, const UiRect& parent);
 };
 
 // The root of the interface.

@@ -12,23 +12,12 @@ void Walk(SceneObject* o, const UiRect& parentRect, float scale, bool disabled, 
     if (const Canvas* c = o->GetComponent<Canvas>())
         r = {0, 0, c->referenceSize.x, c->referenceSize.y};
     else
-        r = UiLayout::Place(o->GetComponent<RectTransform>(), parentRect);
+        r = RectTransform::Place(o->GetComponent<RectTransform>(), parentRect);
     if (const Button* b = o->GetComponent<Button>(); b && (!b->interactable || !b->Enabled())) disabled = true;
     out.push_back({o, r, scale, disabled});
     for (auto& child : o->Children()) Walk(child.get(), r, scale, disabled, out);
 }
 }  // namespace
-
-UiRect UiLayout::Place(const RectTransform* rt, const UiRect& p) {
-    if (!rt) return p;
-    const float ax0 = p.x + p.w * rt->anchorMin.x, ay0 = p.y + p.h * rt->anchorMin.y;
-    const float ax1 = p.x + p.w * rt->anchorMax.x, ay1 = p.y + p.h * rt->anchorMax.y;
-    const float w = (ax1 - ax0) + rt->sizeDelta.x;
-    const float h = (ay1 - ay0) + rt->sizeDelta.y;
-    const float refX = ax0 + (ax1 - ax0) * rt->pivot.x + rt->anchoredPosition.x;
-    const float refY = ay0 + (ay1 - ay0) * rt->pivot.y + rt->anchoredPosition.y;
-    return {refX - w * rt->pivot.x, refY - h * rt->pivot.y, w, h};
-}
 
 Vector2 UiLayout::FittedSize(Vector2 reference, int pixelWidth, int pixelHeight) {
     if (pixelWidth <= 0 || pixelHeight <= 0 || reference.x <= 0 || reference.y <= 0) return reference;

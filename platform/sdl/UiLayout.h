@@ -22,6 +22,4 @@ public:
     // The canvas size that fills a window with the aspect of `pixels` while keeping the
     // reference width or height (whichever fits), like a phone layout scaled to any window.
     static Vector2 FittedSize(Vector2 reference, int pixelWidth, int pixelHeight);
-    // The rectangle of an element inside its parent's rectangle (the engine's layout rule).
-    static UiRect Place(const RectTransform* rt, const UiRect& parent);
 };
