@@ -88,7 +88,7 @@ Pose WorldPose(const SceneObject& o) {
 }
 
 // The world box of a box given in a frame with this pose.
-Aabb BoxUnder(const Pose& w, Vector3 center, Vector3 half) {
+inline Aabb BoxUnder(const Pose& w, Vector3 center, Vector3 half) {
     const Vector3 c = w.p + w.q * Vector3::Scale(w.s, center);
     const Vector3 h{half.x * std::fabs(w.s.x), half.y * std::fabs(w.s.y), half.z * std::fabs(w.s.z)};
     if (IsIdentity(w.q)) return {c - h, c + h};
@@ -119,9 +119,9 @@ Vector3 HalfExtents(const Collider& c) {
 }
 
 struct Body {
-    Rigidbody* rb;
-    SceneObject* object;
-    uint32_t first, count;    // range in WorldState::bodyColliders
+    Rigidbody* rb = nullptr;
+    SceneObject* object = nullptr;
+    uint32_t first = 0, count = 0;  // range in WorldState::bodyColliders
     Vector3 center, half;     // all its colliders, in the body's frame
     Pose pose;                // this step
     Aabb bounds;              // this step
@@ -129,6 +129,13 @@ struct Body {
     // inside it, the grid need not be asked.
     Aabb clear;
     bool hasClear = false;
+    // A body that turns about the vertical only (a running horse) is cleared by its place alone:
+    // the grid was asked for its reach in every heading around `clearAt`, so while it stays within
+    // the margin of there, with the same scale and no tilt, it touches nothing.
+    bool clearByPlace = false;
+    Vector3 clearAt, clearScale;
+    float reach = 0;          // its horizontal reach in any heading, for clearScale
+    float low = 0, high = 0;  // its height range above and below its place, for clearScale
 };
 
 struct Static {
@@ -168,6 +175,10 @@ struct WorldState {
 bool Touch(const Aabb& a, const Aabb& b) {
     return a.min.y <= b.max.y && a.max.y >= b.min.y && a.min.x <= b.max.x && a.max.x >= b.min.x &&
            a.min.z <= b.max.z && a.max.z >= b.min.z;
+}
+
+bool Within(Vector3 p, Vector3 at, Vector3 margin) {
+    return std::fabs(p.x - at.x) <= margin.x && std::fabs(p.y - at.y) <= margin.y && std::fabs(p.z - at.z) <= margin.z;
 }
 
 bool Inside(const Aabb& inner, const Aabb& outer) {
@@ -316,7 +327,10 @@ void PhysicsWorld::RebuildStatic() {
         }
     }
     for (Rigidbody* rb : bodyOrder) {
-        Body b{rb, rb->Object(), static_cast<uint32_t>(st.bodyColliders.size()), 0, {}, {}, {}, {}, {}, false};
+        Body b{};
+        b.rb = rb;
+        b.object = rb->Object();
+        b.first = static_cast<uint32_t>(st.bodyColliders.size());
         Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
         for (Collider* c : byBody[rb]) {
             Vector3 center, half;
@@ -407,14 +421,45 @@ void PhysicsWorld::Step(Scene& scene) {
     now.clear();
 
     // Every body against the static colliders of the cells under it.
+    const bool anyMoving = !st.movingBodies.empty();
     for (Body& body : st.bodies) {
         body.pose = WorldPose(*body.object);
+        const bool upright = body.pose.q.x == 0 && body.pose.q.z == 0;
+        if (body.hasClear && body.clearByPlace && upright && body.pose.s == body.clearScale &&
+            Within(body.pose.p, body.clearAt, kClearMargin)) {
+            // Falling bodies are tested against the reach box, which holds the exact one.
+            if (anyMoving)
+                body.bounds = {{body.pose.p.x - body.reach, body.pose.p.y + body.low, body.pose.p.z - body.reach},
+                               {body.pose.p.x + body.reach, body.pose.p.y + body.high, body.pose.p.z + body.reach}};
+            continue;
+        }
         body.bounds = BoxUnder(body.pose, body.center, body.half);
-        if (body.hasClear && Inside(body.bounds, body.clear)) continue;
+        if (body.hasClear && !body.clearByPlace && Inside(body.bounds, body.clear)) continue;
         // Ask the grid for a slightly larger box: if nothing is there, the body may move a little
         // before it is asked again. The margin is small in height, where bodies run just above
-        // the ground.
-        const Aabb wide{body.bounds.min - kClearMargin, body.bounds.max + kClearMargin};
+        // the ground. An upright body asks for its reach in every heading, so that turning does
+        // not end the clearance.
+        Aabb around = body.bounds;
+        body.clearByPlace = upright;
+        if (upright) {
+            const Vector3 s = body.pose.s;
+            const float cx = s.x * body.center.x, cz = s.z * body.center.z, hx = std::fabs(s.x) * body.half.x,
+                        hz = std::fabs(s.z) * body.half.z;
+            // A hair of slack covers the rounding of the exact box in any heading.
+            constexpr float kSlack = 1e-4f;
+            body.reach = (std::sqrt(cx * cx + cz * cz) + std::sqrt(hx * hx + hz * hz)) * (1 + kSlack) + kSlack;
+            const float cy = s.y * body.center.y, hy = std::fabs(s.y) * body.half.y;
+            body.low = cy - hy - kSlack;
+            body.high = cy + hy + kSlack;
+            body.clearAt = body.pose.p;
+            body.clearScale = s;
+            const Vector3 p = body.pose.p;
+            around = {{std::min(around.min.x, p.x - body.reach), std::min(around.min.y, p.y + body.low),
+                       std::min(around.min.z, p.z - body.reach)},
+                      {std::max(around.max.x, p.x + body.reach), std::max(around.max.y, p.y + body.high),
+                       std::max(around.max.z, p.z + body.reach)}};
+        }
+        const Aabb wide{around.min - kClearMargin, around.max + kClearMargin};
         st.candidates.clear();
         if (++st.query == 0) {
             std::fill(st.seen.begin(), st.seen.end(), 0);
@@ -446,8 +491,20 @@ void PhysicsWorld::Step(Scene& scene) {
             Collider* c = st.bodyColliders[body.first + k];
             const auto& [center, half] = st.bodyColliderBoxes[body.first + k];
             const Aabb cb = BoxUnder(body.pose, center, half);
-            for (uint32_t i : st.candidates)
-                if (st.statics[i].bounds.Overlaps(cb)) Consider(c, st.statics[i].collider, now);
+            // The exact test of a close pair: the static's bounds are kept from the last
+            // registration change, the collider's are measured once for all its candidates.
+            std::optional<Aabb> exact;
+            const bool sphere = c->AsSphere() != nullptr;
+            for (uint32_t i : st.candidates) {
+                const Static& other = st.statics[i];
+                if (!other.bounds.Overlaps(cb)) continue;
+                if (sphere && other.collider->AsSphere()) {
+                    Consider(c, other.collider, now);
+                    continue;
+                }
+                if (!exact) exact = c->WorldBounds();
+                if (exact->Overlaps(other.bounds)) now.push_back(c < other.collider ? Pair{c, other.collider} : Pair{other.collider, c});
+            }
         }
     }
     // Bodies that fall or fly (coin bags) against every other body's colliders.

@@ -15,6 +15,9 @@ public:
         // What the routine waits for now: a frame, or a due time in simulated seconds.
         bool waitFrame = false;
         double dueTime = 0.0;
+        // A wait just asked for, in seconds: the scene that resumed the routine turns it into a
+        // due time on its own clock.
+        double waitSeconds = -1.0;
         std::exception_ptr error;
 
         Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }

@@ -15,7 +15,7 @@ Scene* gMainScene = nullptr;
 
 std::suspend_always Routine::promise_type::await_transform(WaitSeconds w) {
     waitFrame = false;
-    dueTime = FrameClock::time + static_cast<double>(w.seconds);
+    waitSeconds = std::max(0.0, static_cast<double>(w.seconds));
     return {};
 }
 
@@ -291,6 +291,10 @@ void Scene::ResumeRoutine(RoutineSlot& slot) {
     resuming_ = &slot;
     h.resume();
     resuming_ = nullptr;
+    if (auto& p = h.promise(); p.waitSeconds >= 0) {
+        p.dueTime = time_ + p.waitSeconds;
+        p.waitSeconds = -1.0;
+    }
     if (h.done() && h.promise().error) {
         Guard(slot.owner, "routine", [&] { std::rethrow_exception(h.promise().error); });
     }
