@@ -14,13 +14,30 @@ inline float FastAtan2(float y, float x) {
     if (ax == 0.0f && ay == 0.0f) return 0.0f;
     const bool swap = ay > ax;
     const float z = swap ? ax / ay : ay / ax;  // in [0, 1]
-    const float z2 = z * z;
-    // Minimax polynomial for atan on [0, 1].
-    float r = z * (0.99999934f + z2 * (-0.33329856f + z2 * (0.19946536f + z2 * (-0.13908534f +
-                   z2 * (0.09642004f + z2 * (-0.05590409f + z2 * (0.02186123f + z2 * -0.00405405f)))))));
+    // z2 is held above 1e-8, which changes nothing at float precision but keeps z8 out of the
+    // subnormal range, where multiplications take a hundred times longer.
+    const float z2 = std::max(z * z, 1e-8f), z4 = z2 * z2, z8 = z4 * z4;
+    // Minimax polynomial for atan on [0, 1], summed in pairs (Estrin) rather than one long chain
+    // (Horner): the same terms, a third of the wait.
+    const float p01 = 0.99999934f + z2 * -0.33329856f, p23 = 0.19946536f + z2 * -0.13908534f;
+    const float p45 = 0.09642004f + z2 * -0.05590409f, p67 = 0.02186123f + z2 * -0.00405405f;
+    float r = z * ((p01 + z4 * p23) + z8 * (p45 + z4 * p67));
     if (swap) r = kPi * 0.5f - r;
     if (x < 0.0f) r = kPi - r;
     return y < 0.0f ? -r : r;
+}
+
+// Sine and cosine together; short series for the small angles of a frame's turn (to float
+// precision within a quarter turn), the library beyond.
+inline void FastSinCos(float a, float& sine, float& cosine) {
+    if (!(std::fabs(a) <= 0.8f)) {
+        sine = std::sin(a);
+        cosine = std::cos(a);
+        return;
+    }
+    const float a2 = std::max(a * a, 1e-8f), a4 = a2 * a2, a8 = a4 * a4;  // as in FastAtan2
+    sine = a * ((1.0f - a2 * (1.0f / 6)) + a4 * ((1.0f / 120) - a2 * (1.0f / 5040)) + a8 * (1.0f / 362880));
+    cosine = (1.0f - a2 * 0.5f) + a4 * ((1.0f / 24) - a2 * (1.0f / 720)) + a8 * ((1.0f / 40320) - a2 * (1.0f / 3628800));
 }
 
 struct Vector2 {

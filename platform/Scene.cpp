@@ -214,7 +214,8 @@ void Scene::RunPendingStarts() {
         c->started_ = true;
         Guard(c, "Start", [&] { c->Start(); });
     }
-    std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_ || c->started_; });
+    // One that is inactive now is queued again by the call that enables it.
+    std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_ || c->started_ || !c->IsActiveAndEnabled(); });
 }
 
 void Scene::ScheduleTimer(Component* owner, std::string_view name, double delay, double rate,

@@ -98,11 +98,26 @@ void HoresController::Move(Vector3 move, float speed) {
 }
 
 void HoresController::Steer(const Way& way, float speed, Vector3 pos, const Way& toTarget, const SceneObject* plain) {
-    const Vector3 move = way.length2 > 1.0f ? way.v / way.length : way.v;
+    // One reciprocal of the way to the target serves the step and, when the move is that way (as
+    // in Update), its normalising too.
+    const float inverse = toTarget.length > 0.0f ? 1.0f / toTarget.length : 0.0f;
+    const float scale = way.length2 > 1.0f ? (&way == &toTarget ? inverse : 1.0f / way.length) : 1.0f;
+    // The move in the horse's own frame, not yet scaled: the heading does not depend on length.
     SceneObject* self = Object();
-    const Vector3 local = plain ? self->localRotation.Inverse() * move : self->InverseTransformDirection(move);
-    m_TurnAmount = FastAtan2(local.x, local.z) * speed;
-    m_ForwardAmount = local.z * speed;
+    const Quaternion& q = self->localRotation;
+    float x, z;
+    if (plain && q.x == 0.0f && q.z == 0.0f) {
+        // Turned about the vertical only, as running horses are: the inverse turn in the plane.
+        const float c = 1.0f - 2.0f * q.y * q.y, s = 2.0f * q.w * q.y;
+        x = c * way.v.x - s * way.v.z;
+        z = s * way.v.x + c * way.v.z;
+    } else {
+        const Vector3 local = plain ? q.Inverse() * way.v : self->InverseTransformDirection(way.v);
+        x = local.x;
+        z = local.z;
+    }
+    m_TurnAmount = FastAtan2(x, z) * speed;
+    m_ForwardAmount = z * scale * speed;
     const float dt = FrameClock::deltaTime;
     if (animator_) {
         constexpr float omega = 2.0f / kAnimationDamping;
@@ -115,7 +130,7 @@ void HoresController::Steer(const Way& way, float speed, Vector3 pos, const Way&
     const float maxDelta = dt * Speed;
     const Vector3 next = toTarget.length <= maxDelta || toTarget.length == 0.0f
                              ? Currat_target_pos
-                             : pos + toTarget.v / toTarget.length * maxDelta;
+                             : pos + toTarget.v * (maxDelta * inverse);
     if (plain)
         self->localPosition = next - plain->localPosition;
     else
@@ -148,11 +163,19 @@ void HoresController::ApplyExtraTurnRotation() {
     const float degrees = m_TurnAmount * turnSpeed * FrameClock::deltaTime;
     if (degrees == 0.0f) return;
     // A turn about the horse's own up axis.
-    const float half = degrees * kDeg2Rad * 0.5f;
-    const Quaternion turn{0, std::sin(half), 0, std::cos(half)};
+    float sine, cosine;
+    FastSinCos(degrees * kDeg2Rad * 0.5f, sine, cosine);
     SceneObject* self = Object();
-    const Quaternion q = self->localRotation * turn;
+    const Quaternion& r = self->localRotation;
     // The product of unit quaternions is unit up to rounding: one Newton step renormalises it.
+    if (r.x == 0.0f && r.z == 0.0f) {
+        // Upright: the product keeps to the vertical.
+        const float y = r.w * sine + r.y * cosine, w = r.w * cosine - r.y * sine;
+        const float inv = 1.5f - 0.5f * (y * y + w * w);
+        self->localRotation = {0.0f, y * inv, 0.0f, w * inv};
+        return;
+    }
+    const Quaternion q = r * Quaternion{0, sine, 0, cosine};
     const float n2 = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
     const float inv = 1.5f - 0.5f * n2;
     self->localRotation = {q.x * inv, q.y * inv, q.z * inv, q.w * inv};

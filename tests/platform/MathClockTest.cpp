@@ -1,6 +1,9 @@
 // Euler conversion in z-x-y order, local calendar arithmetic and the random ranges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/Clock.h"
 #include "platform/Math.h"
 #include "platform/Random.h"
@@ -24,6 +27,34 @@ TEST(Euler, AnglesRoundTrip) {
         EXPECT_NEAR(a.x, b.x, 1e-4) << e.x << "," << e.y << "," << e.z;
         EXPECT_NEAR(a.y, b.y, 1e-4);
         EXPECT_NEAR(a.z, b.z, 1e-4);
+    }
+}
+
+// The steering's quick trigonometry against the library, over the whole circle and down to the
+// tiny angles of a horse running straight (where the series must not lose the value itself).
+TEST(FastTrigonometry, AgreesWithTheLibraryEverywhere) {
+    float worstAtan = 0;
+    for (int i = -3600; i <= 3600; ++i) {
+        const double a = i * 3.14159265358979 / 3600;
+        for (double r : {1e-30, 1e-6, 1.0, 250.0}) {
+            const float y = static_cast<float>(std::sin(a) * r), x = static_cast<float>(std::cos(a) * r);
+            worstAtan = std::max(worstAtan, std::fabs(FastAtan2(y, x) - std::atan2(y, x)));
+        }
+    }
+    EXPECT_LT(worstAtan, 1e-5f);
+    EXPECT_EQ(FastAtan2(0, 0), 0.0f);
+    EXPECT_FLOAT_EQ(FastAtan2(1e-20f, 1.0f), 1e-20f);
+
+    const float angles[] = {0.0f, 1e-30f, -1e-12f, 3e-5f, -0.01f, 0.3f, -0.79f, 0.8f, 0.81f, -2.5f, 40.0f};
+    for (float a : angles) {
+        float s = 0, c = 0;
+        FastSinCos(a, s, c);
+        EXPECT_NEAR(s, std::sin(a), 1.5e-7f * std::max(1.0f, std::fabs(std::sin(a)))) << a;
+        EXPECT_NEAR(c, std::cos(a), 1.5e-7f) << a;
+        if (std::fabs(a) < 1e-4f) {
+            EXPECT_EQ(s, a) << "the sine of a tiny angle is the angle";
+            EXPECT_EQ(c, 1.0f);
+        }
     }
 }
 
