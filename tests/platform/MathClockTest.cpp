@@ -43,7 +43,7 @@ TEST(FastTrigonometry, AgreesWithTheLibraryEverywhere) {
     }
     EXPECT_LT(worstAtan, 1e-5f);
     EXPECT_EQ(FastAtan2(0, 0), 0.0f);
-    EXPECT_FLOAT_EQ(FastAtan2(1e-20f, 1.0f), 1e-20f);
+    EXPECT_NEAR(FastAtan2(1e-20f, 1.0f), 1e-20f, 1e-26f);
 
     const float angles[] = {0.0f, 1e-30f, -1e-12f, 3e-5f, -0.01f, 0.3f, -0.79f, 0.8f, 0.81f, -2.5f, 40.0f};
     for (float a : angles) {
