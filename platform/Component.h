@@ -62,6 +62,8 @@ public:
     // Which per-frame calls the component overrides, so the loop calls only those.
     enum Hook : unsigned { kUpdate = 1, kFixedUpdate = 2 };
     virtual unsigned Hooks() const { return kUpdate | kFixedUpdate; }
+    // Whether this is the component type with this key (see ComponentOf) or derives from it.
+    virtual bool IsKind(const void* /*key*/) const { return false; }
     // Re-points references into the copied hierarchy after a copy.
     virtual void RemapReferences(const ObjectRemap& /*remap*/) {}
 
@@ -105,6 +107,14 @@ public:
         constexpr bool fixed = !std::is_same_v<decltype(&Derived::FixedUpdate), void (Component::*)()>;
         return (update ? Component::kUpdate : 0u) | (fixed ? Component::kFixedUpdate : 0u);
     }
+    // Lets GetComponent<Derived> find it by a key compare instead of a cast by type, which walks
+    // type names and is the costliest part of a lookup.
+    using KindOf = Derived;
+    static const void* KindKey() { return &kindKey_; }
+    bool IsKind(const void* key) const override { return key == &kindKey_ || Base::IsKind(key); }
+
+private:
+    static inline char kindKey_ = 0;
 };
 
 template <class T>

@@ -74,7 +74,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (T* t = As<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -89,7 +89,7 @@ public:
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = true) const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (T* t = As<T>(c.get())) out.push_back(t);
         for (auto& ch : children_)
             if (includeInactive || ch->ActiveInHierarchy()) ch->GetComponentsInChildren(out, includeInactive);
     }
@@ -98,6 +98,14 @@ public:
 
 private:
     friend class Scene;
+    // A component as a T, or null: by key for the types made with ComponentOf, else by a cast.
+    template <class T, class C>
+    static T* As(C* c) {
+        if constexpr (requires { typename T::KindOf; }) {
+            if constexpr (std::is_same_v<typename T::KindOf, T>) return c->IsKind(T::KindKey()) ? static_cast<T*>(c) : nullptr;
+        }
+        return dynamic_cast<T*>(c);
+    }
     void RefreshActive(bool parentActive);
 
     Scene* scene_;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/Physics.h"
 #include "platform/Scene.h"
 
 namespace {
@@ -144,6 +145,39 @@ TEST_F(SceneTest, FindByNameAndPathSkipsInactiveUnlessAsked) {
     EXPECT_EQ(scene.FindAny("Label"), label);
     EXPECT_EQ(scene.FindAny("Canvas/Panel/Label"), label);
     EXPECT_EQ(label->Path(), "Canvas/Panel/Label");
+}
+
+namespace {
+// A type made from a component type without a key of its own, and one made with ComponentOf on
+// top of another: lookups must answer as a cast by type would.
+class LoudProbe : public Probe {};
+class DeepProbe : public ComponentOf<DeepProbe, Probe> {};
+}  // namespace
+
+TEST_F(SceneTest, ComponentLookupFindsExactlyWhatACastWould) {
+    auto* plain = scene.CreateObject("Plain");
+    auto* box = plain->AddComponent<BoxCollider>();
+    auto* probe = Add(plain, "p");
+    auto* loudObject = scene.CreateObject("Loud");
+    auto* loud = loudObject->AddComponent<LoudProbe>();
+    auto* deepObject = scene.CreateObject("Deep");
+    auto* deep = deepObject->AddComponent<DeepProbe>();
+
+    EXPECT_EQ(plain->GetComponent<Collider>(), box) << "an abstract base";
+    EXPECT_EQ(plain->GetComponent<BoxCollider>(), box);
+    EXPECT_EQ(plain->GetComponent<SphereCollider>(), nullptr);
+    EXPECT_EQ(plain->GetComponent<Probe>(), probe);
+    EXPECT_EQ(plain->GetComponent<LoudProbe>(), nullptr) << "a base is not its derived type";
+    EXPECT_EQ(plain->GetComponent<DeepProbe>(), nullptr);
+    EXPECT_EQ(loudObject->GetComponent<Probe>(), loud);
+    EXPECT_EQ(loudObject->GetComponent<LoudProbe>(), loud);
+    EXPECT_EQ(deepObject->GetComponent<Probe>(), deep);
+    EXPECT_EQ(deepObject->GetComponent<DeepProbe>(), deep);
+    std::vector<Probe*> all;
+    plain->GetComponentsInChildren(all);
+    loudObject->GetComponentsInChildren(all);
+    deepObject->GetComponentsInChildren(all);
+    EXPECT_EQ(all, (std::vector<Probe*>{probe, loud, deep}));
 }
 
 TEST_F(SceneTest, KeptObjectsSurviveASceneLoad) {
