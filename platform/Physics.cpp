@@ -155,7 +155,15 @@ struct WorldState {
 
     std::vector<Body> bodies;
     std::vector<Collider*> bodyColliders;
-    std::vector<std::pair<Vector3, Vector3>> bodyColliderBoxes;  // centre and half size in the body's frame
+    // A body collider's box in the body's frame. Where nothing between them turns or scales (a
+    // collider on the body or on a plain child), the box without slack under the body's pose is
+    // the collider's own world box.
+    struct BodyBox {
+        Vector3 center, half;  // half with slack
+        Vector3 exactHalf;
+        bool plain = false;
+    };
+    std::vector<BodyBox> bodyColliderBoxes;
     std::vector<uint32_t> movingBodies;  // non-kinematic
     std::vector<Static> statics;
     std::vector<uint32_t> bigStatics;  // too large for the grid
@@ -208,7 +216,7 @@ WorldState& StateOf(const PhysicsWorld* w) {
 }
 
 // Local box of a collider in its body's frame: the chain from the collider's object up to the body.
-void ColliderBoxInBody(const Collider& c, const SceneObject* body, Vector3& center, Vector3& half) {
+void ColliderBoxInBody(const Collider& c, const SceneObject* body, Vector3& center, Vector3& half, bool& plain) {
     Pose rel{c.center, Quaternion::Identity(), {1, 1, 1}};
     for (const SceneObject* o = c.Object(); o && o != body; o = o->Parent()) {
         rel.p = o->localRotation * Vector3::Scale(o->localScale, rel.p) + o->localPosition;
@@ -216,6 +224,7 @@ void ColliderBoxInBody(const Collider& c, const SceneObject* body, Vector3& cent
         rel.s = Vector3::Scale(o->localScale, rel.s);
     }
     const Aabb b = BoxUnder(Pose{{}, rel.q, rel.s}, {}, HalfExtents(c));
+    plain = IsIdentity(rel.q) && IsOne(rel.s) && (c.AsSphere() || dynamic_cast<const BoxCollider*>(&c));
     center = rel.p;
     // A little slack: the scene's own bounds round differently.
     half = (b.max - b.min) * 0.5f + Vector3{0.01f, 0.01f, 0.01f};
@@ -334,11 +343,12 @@ void PhysicsWorld::RebuildStatic() {
         Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
         for (Collider* c : byBody[rb]) {
             Vector3 center, half;
-            ColliderBoxInBody(*c, b.object, center, half);
+            bool plain = false;
+            ColliderBoxInBody(*c, b.object, center, half, plain);
             lo = {std::min(lo.x, center.x - half.x), std::min(lo.y, center.y - half.y), std::min(lo.z, center.z - half.z)};
             hi = {std::max(hi.x, center.x + half.x), std::max(hi.y, center.y + half.y), std::max(hi.z, center.z + half.z)};
             st.bodyColliders.push_back(c);
-            st.bodyColliderBoxes.emplace_back(center, half);
+            st.bodyColliderBoxes.push_back({center, half, HalfExtents(*c), plain});
         }
         b.count = static_cast<uint32_t>(st.bodyColliders.size()) - b.first;
         b.center = (lo + hi) * 0.5f;
@@ -489,11 +499,12 @@ void PhysicsWorld::Step(Scene& scene) {
         if (st.candidates.empty()) continue;
         for (uint32_t k = 0; k < body.count; ++k) {
             Collider* c = st.bodyColliders[body.first + k];
-            const auto& [center, half] = st.bodyColliderBoxes[body.first + k];
-            const Aabb cb = BoxUnder(body.pose, center, half);
+            const WorldState::BodyBox& box = st.bodyColliderBoxes[body.first + k];
+            const Aabb cb = BoxUnder(body.pose, box.center, box.half);
             // The exact test of a close pair: the static's bounds are kept from the last
             // registration change, the collider's are measured once for all its candidates.
             std::optional<Aabb> exact;
+            auto measure = [&] { return box.plain ? BoxUnder(body.pose, box.center, box.exactHalf) : c->WorldBounds(); };
             const bool sphere = c->AsSphere() != nullptr;
             for (uint32_t i : st.candidates) {
                 const Static& other = st.statics[i];
@@ -502,7 +513,7 @@ void PhysicsWorld::Step(Scene& scene) {
                     Consider(c, other.collider, now);
                     continue;
                 }
-                if (!exact) exact = c->WorldBounds();
+                if (!exact) exact = measure();
                 if (exact->Overlaps(other.bounds)) now.push_back(c < other.collider ? Pair{c, other.collider} : Pair{other.collider, c});
             }
         }

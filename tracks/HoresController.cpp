@@ -22,7 +22,7 @@ constexpr const char* kSlowRun = "SlowRun";
 
 // A horse's parent is its track: a root that neither turns nor scales, so world and local places
 // differ by the track's offset alone (the scene's general transform gives the same numbers, slower).
-const SceneObject* PlainRootParent(const SceneObject& o) {
+inline const SceneObject* PlainRootParent(const SceneObject& o) {
     const SceneObject* p = o.Parent();
     if (p && !p->Parent() && p->localRotation == Quaternion::Identity() && p->localScale == Vector3::One()) return p;
     return nullptr;
