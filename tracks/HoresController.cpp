@@ -51,53 +51,57 @@ void HoresController::Start() {
     ScheduleSlowRun(static_cast<float>(Random::Range(2, 4)));
 }
 
-void HoresController::Update() {
-    SceneObject* self = Object();
-    const SceneObject* plain = PlainRootParent(*self);
-    const Vector3 pos = WorldPosition(*self, plain);
-    Way toTarget = WayOf(Currat_target_pos - pos);
-    if (toTarget.length < TargetRadios) {
-        if (DestrildAfterArraiwDestination) {
-            if (mapManagment) std::erase(mapManagment->mapData.AllHoresList, this);
-            GetScene()->Destroy(self);
-            return;
-        }
-        ++poscounter;
-        const int32_t n = static_cast<int32_t>(Targtes.size());
-        if (TempHores && poscounter >= n && Plus_2_Hores_Managment::TimerCounter <= 0) {
-            TargetRadios = kLeavingTargetRadios;
-            _TargetRadios = kLeavingTargetRadios;
-            poscounter = 0;
-            if (SpawnPos) Currat_target_pos = SpawnPos->Position();
-            DestrildAfterArraiwDestination = true;
-        } else {
-            if (poscounter >= n) poscounter = 0;
-            if (n > 0) {
-                const Vector3 w = Targtes[static_cast<size_t>(poscounter)]->Position();
-                const float r = RandomTargetRadios;
-                const float x = Random::Range(w.x - r, w.x + r);
-                const float z = Random::Range(w.z - r, w.z + r);
-                Currat_target_pos = {x, w.y, z};
-            }
-        }
-        toTarget = WayOf(Currat_target_pos - pos);
-    }
-    Steer(toTarget, Speed, pos, toTarget, plain);
-    if (BootTime_Managment::IsActive || IsFastHores) HoldSprint();
-}
-
 HoresController::Way HoresController::WayOf(Vector3 v) {
     const float length2 = v.SqrMagnitude();
     return {v, length2, std::sqrt(length2)};  // as Vector3::Magnitude
 }
 
-void HoresController::Move(Vector3 move, float speed) {
-    const SceneObject* plain = PlainRootParent(*Object());
-    const Vector3 pos = WorldPosition(*Object(), plain);
-    Steer(WayOf(move), speed, pos, WayOf(Currat_target_pos - pos), plain);
+float HoresController::SpringDecay(float omega, float deltaTime) {
+    // The frame time rarely changes: every horse of a frame shares the one division.
+    static float lastOmega = 0, lastDeltaTime = -1, lastDecay = 1;
+    if (omega != lastOmega || deltaTime != lastDeltaTime) {
+        const float x = omega * deltaTime;
+        lastDecay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+        lastOmega = omega;
+        lastDeltaTime = deltaTime;
+    }
+    return lastDecay;
 }
 
-void HoresController::Steer(const Way& way, float speed, Vector3 pos, const Way& toTarget, const SceneObject* plain) {
+float HoresController::DampedParameter::Step(float target, float omega, float exp, float deltaTime) {
+    const float change = value - target;
+    const float temp = (velocity + omega * change) * deltaTime;
+    velocity = (velocity - omega * temp) * exp;
+    value = target + (change + temp) * exp;
+    return value;
+}
+
+[[gnu::always_inline]] inline void HoresController::Turn() {
+    const float t = std::clamp(m_ForwardAmount, 0.0f, 1.0f);
+    const float turnSpeed = m_StationaryTurnSpeed + (m_MovingTurnSpeed - m_StationaryTurnSpeed) * t;
+    const float degrees = m_TurnAmount * turnSpeed * FrameClock::deltaTime;
+    if (degrees == 0.0f) return;
+    // A turn about the horse's own up axis.
+    float sine, cosine;
+    FastSinCos(degrees * kDeg2Rad * 0.5f, sine, cosine);
+    SceneObject* self = Object();
+    const Quaternion& r = self->localRotation;
+    // The product of unit quaternions is unit up to rounding: one Newton step renormalises it.
+    if (r.x == 0.0f && r.z == 0.0f) {
+        // Upright: the product keeps to the vertical.
+        const float y = r.w * sine + r.y * cosine, w = r.w * cosine - r.y * sine;
+        const float inv = 1.5f - 0.5f * (y * y + w * w);
+        self->localRotation = {0.0f, y * inv, 0.0f, w * inv};
+        return;
+    }
+    const Quaternion q = r * Quaternion{0, sine, 0, cosine};
+    const float n2 = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    const float inv = 1.5f - 0.5f * n2;
+    self->localRotation = {q.x * inv, q.y * inv, q.z * inv, q.w * inv};
+}
+
+// Inlined into Update, the horses' hot path; the arrival work stays out of line.
+[[gnu::always_inline]] inline void HoresController::Steer(const Way& way, float speed, Vector3 pos, const Way& toTarget, const SceneObject* plain) {
     // One reciprocal of the way to the target serves the step and, when the move is that way (as
     // in Update), its normalising too.
     const float inverse = toTarget.length > 0.0f ? 1.0f / toTarget.length : 0.0f;
@@ -125,7 +129,7 @@ void HoresController::Steer(const Way& way, float speed, Vector3 pos, const Way&
         animator_->SetFloatAt(forwardParam_, forward_.Step(m_ForwardAmount, omega, decay, dt));
         animator_->SetFloatAt(turnParam_, turn_.Step(m_TurnAmount, omega, decay, dt));
     }
-    ApplyExtraTurnRotation();
+    Turn();
     // Vector3::MoveTowards(pos, Currat_target_pos, dt * Speed) with the way already measured.
     const float maxDelta = dt * Speed;
     const Vector3 next = toTarget.length <= maxDelta || toTarget.length == 0.0f
@@ -137,49 +141,53 @@ void HoresController::Steer(const Way& way, float speed, Vector3 pos, const Way&
         self->SetPosition(next);
 }
 
-float HoresController::SpringDecay(float omega, float deltaTime) {
-    // The frame time rarely changes: every horse of a frame shares the one division.
-    static float lastOmega = 0, lastDeltaTime = -1, lastDecay = 1;
-    if (omega != lastOmega || deltaTime != lastDeltaTime) {
-        const float x = omega * deltaTime;
-        lastDecay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-        lastOmega = omega;
-        lastDeltaTime = deltaTime;
-    }
-    return lastDecay;
-}
-
-float HoresController::DampedParameter::Step(float target, float omega, float exp, float deltaTime) {
-    const float change = value - target;
-    const float temp = (velocity + omega * change) * deltaTime;
-    velocity = (velocity - omega * temp) * exp;
-    value = target + (change + temp) * exp;
-    return value;
-}
-
-void HoresController::ApplyExtraTurnRotation() {
-    const float t = std::clamp(m_ForwardAmount, 0.0f, 1.0f);
-    const float turnSpeed = m_StationaryTurnSpeed + (m_MovingTurnSpeed - m_StationaryTurnSpeed) * t;
-    const float degrees = m_TurnAmount * turnSpeed * FrameClock::deltaTime;
-    if (degrees == 0.0f) return;
-    // A turn about the horse's own up axis.
-    float sine, cosine;
-    FastSinCos(degrees * kDeg2Rad * 0.5f, sine, cosine);
+void HoresController::Update() {
     SceneObject* self = Object();
-    const Quaternion& r = self->localRotation;
-    // The product of unit quaternions is unit up to rounding: one Newton step renormalises it.
-    if (r.x == 0.0f && r.z == 0.0f) {
-        // Upright: the product keeps to the vertical.
-        const float y = r.w * sine + r.y * cosine, w = r.w * cosine - r.y * sine;
-        const float inv = 1.5f - 0.5f * (y * y + w * w);
-        self->localRotation = {0.0f, y * inv, 0.0f, w * inv};
-        return;
+    const SceneObject* plain = PlainRootParent(*self);
+    const Vector3 pos = WorldPosition(*self, plain);
+    Way toTarget = WayOf(Currat_target_pos - pos);
+    if (toTarget.length < TargetRadios) {
+        if (!Arrive()) return;
+        toTarget = WayOf(Currat_target_pos - pos);
     }
-    const Quaternion q = r * Quaternion{0, sine, 0, cosine};
-    const float n2 = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
-    const float inv = 1.5f - 0.5f * n2;
-    self->localRotation = {q.x * inv, q.y * inv, q.z * inv, q.w * inv};
+    Steer(toTarget, Speed, pos, toTarget, plain);
+    if (BootTime_Managment::IsActive || IsFastHores) HoldSprint();
 }
+
+[[gnu::noinline]] bool HoresController::Arrive() {
+    if (DestrildAfterArraiwDestination) {
+        if (mapManagment) std::erase(mapManagment->mapData.AllHoresList, this);
+        GetScene()->Destroy(Object());
+        return false;
+    }
+    ++poscounter;
+    const int32_t n = static_cast<int32_t>(Targtes.size());
+    if (TempHores && poscounter >= n && Plus_2_Hores_Managment::TimerCounter <= 0) {
+        TargetRadios = kLeavingTargetRadios;
+        _TargetRadios = kLeavingTargetRadios;
+        poscounter = 0;
+        if (SpawnPos) Currat_target_pos = SpawnPos->Position();
+        DestrildAfterArraiwDestination = true;
+    } else {
+        if (poscounter >= n) poscounter = 0;
+        if (n > 0) {
+            const Vector3 w = Targtes[static_cast<size_t>(poscounter)]->Position();
+            const float r = RandomTargetRadios;
+            const float x = Random::Range(w.x - r, w.x + r);
+            const float z = Random::Range(w.z - r, w.z + r);
+            Currat_target_pos = {x, w.y, z};
+        }
+    }
+    return true;
+}
+
+void HoresController::Move(Vector3 move, float speed) {
+    const SceneObject* plain = PlainRootParent(*Object());
+    const Vector3 pos = WorldPosition(*Object(), plain);
+    Steer(WayOf(move), speed, pos, WayOf(Currat_target_pos - pos), plain);
+}
+
+void HoresController::ApplyExtraTurnRotation() { Turn(); }
 
 void HoresController::FastRun() {
     Speed = kSprintSpeed;

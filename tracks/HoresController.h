@@ -50,6 +50,9 @@ public:
     void Update() override;
 
 private:
+    // Takes the next waypoint (or leaves, for a temporary horse); false when the horse is gone.
+    bool Arrive();
+    void Turn();
     void ScheduleSlowRun(float delay);
     void HoldSprint();
     void HoldExpired();
