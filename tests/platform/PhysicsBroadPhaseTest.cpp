@@ -69,3 +69,32 @@ TEST_F(BroadPhase, EntriesOfOneStepGoOutInRegistrationOrder) {
     EXPECT_EQ(log, (std::vector<std::string>{"Line<B0", "Line<B1", "Line<B2", "Line<B3"}));
 }
 }  // namespace
+
+namespace {
+// A long body beside a trigger: a turn about the vertical alone, with no step aside, swings its
+// end into the trigger; a tilt does the same from another side.
+TEST_F(BroadPhase, TurningInPlaceReachesATriggerBeside) {
+    struct Case {
+        const char* name;
+        Vector3 trigger, turn;
+    } cases[] = {{"heading", {1.6f, 0, 0}, {0, 90, 0}}, {"tilt", {0, 1.6f, 0}, {90, 0, 0}}};
+    for (const Case& c : cases) {
+        Scene s;
+        log.clear();
+        SceneObject* t = s.CreateObject("Gate");
+        t->localPosition = c.trigger;
+        auto* box = t->AddComponent<BoxCollider>();
+        box->isTrigger = true;
+        box->size = {1, 1, 1};
+        t->AddComponent<Entries>()->log = &log;
+        SceneObject* pole = s.CreateObject("Pole");
+        pole->AddComponent<Rigidbody>()->isKinematic = true;
+        pole->AddComponent<BoxCollider>()->size = {0.2f, 0.2f, 4};
+        for (int i = 0; i < 5; ++i) s.Frame(0.02f);
+        EXPECT_TRUE(log.empty()) << c.name;
+        pole->SetEulerAngles(c.turn);
+        s.Frame(0.02f);
+        EXPECT_EQ(log, (std::vector<std::string>{"Gate<Pole"})) << c.name;
+    }
+}
+}  // namespace
