@@ -83,3 +83,12 @@ TEST_F(TimerFixture, DestroyedObjectsLoseTheirTimers) {
     Run(1);
     EXPECT_FALSE(fired);
 }
+
+// The frame clock is shared by every scene; a routine's wait counts on the scene that runs it.
+TEST_F(TimerFixture, RoutineWaitsOnItsOwnScenesClock) {
+    Scene other;
+    for (int i = 0; i < 5000; ++i) other.Frame(0.02f);  // 100 s on another scene
+    host->StartRoutine(host->Walk());
+    Run(1.02);
+    EXPECT_EQ(host->steps.size(), 2u);
+}
