@@ -2,6 +2,7 @@
 #pragma once
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 constexpr float kPi = 3.14159265358979323846f;
 constexpr float kDeg2Rad = kPi / 180.0f;
@@ -38,6 +39,14 @@ inline void FastSinCos(float a, float& sine, float& cosine) {
     const float a2 = std::max(a * a, 1e-8f), a4 = a2 * a2, a8 = a4 * a4;  // as in FastAtan2
     sine = a * ((1.0f - a2 * (1.0f / 6)) + a4 * ((1.0f / 120) - a2 * (1.0f / 5040)) + a8 * (1.0f / 362880));
     cosine = (1.0f - a2 * 0.5f) + a4 * ((1.0f / 24) - a2 * (1.0f / 720)) + a8 * ((1.0f / 40320) - a2 * (1.0f / 3628800));
+}
+
+// Equality of the bits: an integer compare or two instead of a float compare per member. It
+// differs from == only for signed zeros and NaNs, which suits quick checks that fall back to the
+// general case.
+template <class T>
+inline bool BitwiseEqual(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 struct Vector2 {

@@ -70,8 +70,9 @@ struct Pose {
     Vector3 s{1, 1, 1};
 };
 
-bool IsIdentity(const Quaternion& q) { return q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1; }
-bool IsOne(const Vector3& s) { return s.x == 1 && s.y == 1 && s.z == 1; }
+// Exact identity and unit scale, as most parents have; a signed zero takes the general way.
+bool IsIdentity(const Quaternion& q) { return BitwiseEqual(q, Quaternion::Identity()); }
+bool IsOne(const Vector3& s) { return BitwiseEqual(s, Vector3::One()); }
 
 // One walk up the parents instead of three (position, rotation, scale); plain offsets where the
 // parents neither turn nor scale, as tracks do.
@@ -125,13 +126,16 @@ struct Body {
     Vector3 center, half;     // all its colliders, in the body's frame
     Pose pose;                // this step
     Aabb bounds;              // this step
-    // A box around the body known to be clear of every static collider: while the body stays
-    // inside it, the grid need not be asked.
+    // A box around the body in which the grid was last asked: while the body stays inside it,
+    // only the few statics found there (`near`, none when it is clear) can touch it.
     Aabb clear;
     bool hasClear = false;
-    // A body that turns about the vertical only (a running horse) is cleared by its place alone:
+    static constexpr uint32_t kMaxNear = 4;
+    uint32_t nearCount = 0;
+    uint32_t near[kMaxNear] = {};
+    // A body that turns about the vertical only (a running horse) is placed by its position alone:
     // the grid was asked for its reach in every heading around `clearAt`, so while it stays within
-    // the margin of there, with the same scale and no tilt, it touches nothing.
+    // the margin of there, with the same scale and no tilt, it is inside that box.
     bool clearByPlace = false;
     Vector3 clearAt, clearScale;
     float reach = 0;          // its horizontal reach in any heading, for clearScale
@@ -228,6 +232,62 @@ void ColliderBoxInBody(const Collider& c, const SceneObject* body, Vector3& cent
     center = rel.p;
     // A little slack: the scene's own bounds round differently.
     half = (b.max - b.min) * 0.5f + Vector3{0.01f, 0.01f, 0.01f};
+}
+// Asks the grid for a slightly larger box than the body's (its bounds this step): what is
+// there goes into `st.candidates` when it touches the body, and into the body's short list. If
+// the list holds everything found, the body may move a little before the grid is asked again.
+// The margin is small in height, where bodies run just above the ground. An upright body asks for
+// its reach in every heading, so that turning does not end what was found.
+void FindNear(WorldState& st, Body& body, bool upright) {
+    Aabb around = body.bounds;
+    body.clearByPlace = upright;
+    if (upright) {
+        const Vector3 s = body.pose.s;
+        const float cx = s.x * body.center.x, cz = s.z * body.center.z, hx = std::fabs(s.x) * body.half.x,
+                    hz = std::fabs(s.z) * body.half.z;
+        // A hair of slack covers the rounding of the exact box in any heading.
+        constexpr float kSlack = 1e-4f;
+        body.reach = (std::sqrt(cx * cx + cz * cz) + std::sqrt(hx * hx + hz * hz)) * (1 + kSlack) + kSlack;
+        const float cy = s.y * body.center.y, hy = std::fabs(s.y) * body.half.y;
+        body.low = cy - hy - kSlack;
+        body.high = cy + hy + kSlack;
+        body.clearAt = body.pose.p;
+        body.clearScale = s;
+        const Vector3 p = body.pose.p;
+        around = {{std::min(around.min.x, p.x - body.reach), std::min(around.min.y, p.y + body.low),
+                   std::min(around.min.z, p.z - body.reach)},
+                  {std::max(around.max.x, p.x + body.reach), std::max(around.max.y, p.y + body.high),
+                   std::max(around.max.z, p.z + body.reach)}};
+    }
+    const Aabb wide{around.min - kClearMargin, around.max + kClearMargin};
+    if (++st.query == 0) {
+        std::fill(st.seen.begin(), st.seen.end(), 0);
+        st.query = 1;
+    }
+    uint32_t found = 0;
+    auto look = [&](uint32_t i) {
+        if (st.seen[i] == st.query) return;
+        st.seen[i] = st.query;
+        if (!Touch(st.statics[i].bounds, wide)) return;
+        if (found < Body::kMaxNear) body.near[found] = i;
+        ++found;
+        if (Touch(st.statics[i].bounds, body.bounds)) st.candidates.push_back(i);
+    };
+    if (st.nx > 0) {
+        const int x0 = CellIndex(wide.min.x, st.minX, st.invCell, st.nx), x1 = CellIndex(wide.max.x, st.minX, st.invCell, st.nx);
+        const int z0 = CellIndex(wide.min.z, st.minZ, st.invCell, st.nz), z1 = CellIndex(wide.max.z, st.minZ, st.invCell, st.nz);
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) {
+                const size_t k = static_cast<size_t>(z) * st.nx + x;
+                if (!Touch(st.cellBounds[k], wide)) continue;
+                for (uint32_t j = st.cellStart[k]; j < st.cellStart[k + 1]; ++j) look(st.cellItems[j]);
+            }
+    }
+    for (uint32_t i : st.bigStatics) look(i);
+    // Too many to keep: ask again next step.
+    body.hasClear = found <= Body::kMaxNear;
+    body.nearCount = body.hasClear ? found : 0;
+    body.clear = wide;
 }
 }  // namespace
 
@@ -435,8 +495,9 @@ void PhysicsWorld::Step(Scene& scene) {
     for (Body& body : st.bodies) {
         body.pose = WorldPose(*body.object);
         const bool upright = body.pose.q.x == 0 && body.pose.q.z == 0;
-        if (body.hasClear && body.clearByPlace && upright && body.pose.s == body.clearScale &&
-            Within(body.pose.p, body.clearAt, kClearMargin)) {
+        const bool placed = body.hasClear && body.clearByPlace && upright && body.pose.s == body.clearScale &&
+                            Within(body.pose.p, body.clearAt, kClearMargin);
+        if (placed && body.nearCount == 0) {
             // Falling bodies are tested against the reach box, which holds the exact one.
             if (anyMoving)
                 body.bounds = {{body.pose.p.x - body.reach, body.pose.p.y + body.low, body.pose.p.z - body.reach},
@@ -444,58 +505,13 @@ void PhysicsWorld::Step(Scene& scene) {
             continue;
         }
         body.bounds = BoxUnder(body.pose, body.center, body.half);
-        if (body.hasClear && !body.clearByPlace && Inside(body.bounds, body.clear)) continue;
-        // Ask the grid for a slightly larger box: if nothing is there, the body may move a little
-        // before it is asked again. The margin is small in height, where bodies run just above
-        // the ground. An upright body asks for its reach in every heading, so that turning does
-        // not end the clearance.
-        Aabb around = body.bounds;
-        body.clearByPlace = upright;
-        if (upright) {
-            const Vector3 s = body.pose.s;
-            const float cx = s.x * body.center.x, cz = s.z * body.center.z, hx = std::fabs(s.x) * body.half.x,
-                        hz = std::fabs(s.z) * body.half.z;
-            // A hair of slack covers the rounding of the exact box in any heading.
-            constexpr float kSlack = 1e-4f;
-            body.reach = (std::sqrt(cx * cx + cz * cz) + std::sqrt(hx * hx + hz * hz)) * (1 + kSlack) + kSlack;
-            const float cy = s.y * body.center.y, hy = std::fabs(s.y) * body.half.y;
-            body.low = cy - hy - kSlack;
-            body.high = cy + hy + kSlack;
-            body.clearAt = body.pose.p;
-            body.clearScale = s;
-            const Vector3 p = body.pose.p;
-            around = {{std::min(around.min.x, p.x - body.reach), std::min(around.min.y, p.y + body.low),
-                       std::min(around.min.z, p.z - body.reach)},
-                      {std::max(around.max.x, p.x + body.reach), std::max(around.max.y, p.y + body.high),
-                       std::max(around.max.z, p.z + body.reach)}};
-        }
-        const Aabb wide{around.min - kClearMargin, around.max + kClearMargin};
         st.candidates.clear();
-        if (++st.query == 0) {
-            std::fill(st.seen.begin(), st.seen.end(), 0);
-            st.query = 1;
+        if (placed || (body.hasClear && !body.clearByPlace && Inside(body.bounds, body.clear))) {
+            for (uint32_t n = 0; n < body.nearCount; ++n)
+                if (Touch(st.statics[body.near[n]].bounds, body.bounds)) st.candidates.push_back(body.near[n]);
+        } else {
+            FindNear(st, body, upright);
         }
-        bool wideClear = true;
-        auto look = [&](uint32_t i) {
-            if (st.seen[i] == st.query) return;
-            st.seen[i] = st.query;
-            if (!Touch(st.statics[i].bounds, wide)) return;
-            wideClear = false;
-            if (Touch(st.statics[i].bounds, body.bounds)) st.candidates.push_back(i);
-        };
-        if (st.nx > 0) {
-            const int x0 = CellIndex(wide.min.x, st.minX, st.invCell, st.nx), x1 = CellIndex(wide.max.x, st.minX, st.invCell, st.nx);
-            const int z0 = CellIndex(wide.min.z, st.minZ, st.invCell, st.nz), z1 = CellIndex(wide.max.z, st.minZ, st.invCell, st.nz);
-            for (int z = z0; z <= z1; ++z)
-                for (int x = x0; x <= x1; ++x) {
-                    const size_t k = static_cast<size_t>(z) * st.nx + x;
-                    if (!Touch(st.cellBounds[k], wide)) continue;
-                    for (uint32_t j = st.cellStart[k]; j < st.cellStart[k + 1]; ++j) look(st.cellItems[j]);
-                }
-        }
-        for (uint32_t i : st.bigStatics) look(i);
-        body.hasClear = wideClear;
-        body.clear = wide;
         if (st.candidates.empty()) continue;
         for (uint32_t k = 0; k < body.count; ++k) {
             Collider* c = st.bodyColliders[body.first + k];

@@ -24,7 +24,8 @@ constexpr const char* kSlowRun = "SlowRun";
 // differ by the track's offset alone (the scene's general transform gives the same numbers, slower).
 inline const SceneObject* PlainRootParent(const SceneObject& o) {
     const SceneObject* p = o.Parent();
-    if (p && !p->Parent() && p->localRotation == Quaternion::Identity() && p->localScale == Vector3::One()) return p;
+    if (p && !p->Parent() && BitwiseEqual(p->localRotation, Quaternion::Identity()) && BitwiseEqual(p->localScale, Vector3::One()))
+        return p;
     return nullptr;
 }
 
