@@ -112,6 +112,8 @@ int RunGame(const GameOptions& o) {
         std::cerr << "furlong: " << e.what() << "\n";
         return 2;
     }
+    // The loop's saves go on the store's writer thread: a slow disk must not hold up a frame.
+    store->SetBackgroundWrites(true);
     PrefStore::SetMain(store.get());
     Log::OpenFile(saveDir / "furlong.log");
 

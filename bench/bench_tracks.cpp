@@ -54,6 +54,7 @@ public:
         folder_ = std::filesystem::temp_directory_path() / ("furlong-bench-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder_);
         store_ = PrefStore::OpenFolder(folder_);
+        store_->SetBackgroundWrites(true);  // as the game does
         PrefStore::SetMain(store_.get());
         clock_ = std::make_shared<SimulatedWallClock>(LocalDateTime{2026, 12, 22, 10, 0, 0});
         WallClock::SetMain(clock_);

@@ -495,7 +495,7 @@ void PhysicsWorld::Step(Scene& scene) {
     for (Body& body : st.bodies) {
         body.pose = WorldPose(*body.object);
         const bool upright = body.pose.q.x == 0 && body.pose.q.z == 0;
-        const bool placed = body.hasClear && body.clearByPlace && upright && body.pose.s == body.clearScale &&
+        const bool placed = body.hasClear && body.clearByPlace && upright && BitwiseEqual(body.pose.s, body.clearScale) &&
                             Within(body.pose.p, body.clearAt, kClearMargin);
         if (placed && body.nearCount == 0) {
             // Falling bodies are tested against the reach box, which holds the exact one.

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <condition_variable>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "platform/Log.h"
 #include "platform/SqlitePrefBackend.h"
@@ -25,6 +28,47 @@ bool Same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast
 bool Same(const std::string& a, std::string_view b) { return a == b; }
 }  // namespace
 
+// One write at a time on a thread of its own: the store hands over a batch of changes and later
+// takes the outcome. The backend is used by one thread at a time: the writer while a batch is
+// under way, the store's own thread otherwise.
+struct PrefStore::Writer {
+    std::mutex mutex;
+    std::condition_variable wake, done;
+    std::optional<std::vector<PrefBackend::Change>> batch;  // handed over, not yet finished
+    bool finished = false;                                  // the batch's outcome is ready
+    std::optional<std::string> error;                       // its failure, if it failed
+    bool stop = false;
+    std::thread thread;
+
+    explicit Writer(PrefBackend& backend) : thread([this, &backend] { Run(backend); }) {}
+    ~Writer() {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        wake.notify_one();
+        thread.join();
+    }
+    void Run(PrefBackend& backend) {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [&] { return stop || (batch && !finished); });
+            if (stop) return;
+            std::optional<std::string> failure;
+            lock.unlock();
+            try {
+                backend.Commit(*batch);
+            } catch (const std::exception& e) {
+                failure = e.what();
+            }
+            lock.lock();
+            error = std::move(failure);
+            finished = true;
+            done.notify_all();
+        }
+    }
+};
+
 PrefStore::PrefStore() = default;
 
 PrefStore::PrefStore(std::unique_ptr<PrefBackend> backend) : backend_(std::move(backend)) {
@@ -40,6 +84,53 @@ PrefStore::~PrefStore() {
         Save();
     } catch (const PrefStoreError& e) {
         Log::Error(std::string("preference store: changes lost at close: ") + e.what());
+    }
+    writer_.reset();
+}
+
+void PrefStore::SetBackgroundWrites(bool on) {
+    if (on == static_cast<bool>(writer_) || !backend_) return;
+    if (on) {
+        writer_ = std::make_unique<Writer>(*backend_);
+    } else {
+        CollectWrite(true);
+        writer_.reset();
+    }
+}
+
+void PrefStore::WaitForWrites() { CollectWrite(true); }
+
+bool PrefStore::CollectWrite(bool wait) {
+    if (!writer_) return false;
+    std::optional<std::vector<PrefBackend::Change>> batch;
+    std::optional<std::string> error;
+    {
+        std::unique_lock lock(writer_->mutex);
+        if (!writer_->batch) return false;
+        if (wait) writer_->done.wait(lock, [&] { return writer_->finished; });
+        if (!writer_->finished) return false;
+        batch = std::move(writer_->batch);
+        error = std::move(writer_->error);
+        writer_->batch.reset();
+        writer_->error.reset();
+        writer_->finished = false;
+    }
+    if (!error) return false;
+    Log::Error("preference store: save failed, retrying: " + *error);
+    Restore(std::move(*batch));
+    return true;
+}
+
+void PrefStore::Restore(std::vector<PrefBackend::Change> changes) {
+    for (PrefBackend::Change& change : changes) {
+        auto it = entries_.find(std::string_view(change.key));
+        if (it == entries_.end()) {
+            // Only a deletion leaves the table when it is handed over; a key written since is back.
+            it = entries_.emplace(std::move(change.key), Entry{int32_t{0}, false}).first;
+        } else if (it->second.dirty) {
+            continue;  // changed again since: the newer change is pending
+        }
+        MarkDirty(*it);
     }
 }
 
@@ -129,36 +220,55 @@ void PrefStore::SetInt(std::string_view key, int32_t value) { Write<int32_t>(key
 void PrefStore::SetFloat(std::string_view key, float value) { Write<float>(key, value); }
 void PrefStore::SetString(std::string_view key, std::string_view value) { Write<std::string>(key, value); }
 
-void PrefStore::Save() {
-    if (dirty_.empty()) return;
-    if (backend_) {
-        // Key order keeps the file's B-tree writes local.
-        std::sort(dirty_.begin(), dirty_.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
-        std::vector<PrefBackend::Change> changes;
-        changes.reserve(dirty_.size());
-        for (const auto* entry : dirty_)
-            changes.push_back({entry->first, entry->second.present ? std::optional<Value>(entry->second.value)
-                                                                   : std::nullopt});
-        backend_->Commit(changes);  // throws before anything below: the changes stay pending
-    }
+std::vector<PrefBackend::Change> PrefStore::TakeChanges() {
+    // Key order keeps the file's B-tree writes local.
+    std::sort(dirty_.begin(), dirty_.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    std::vector<PrefBackend::Change> changes;
+    changes.reserve(dirty_.size());
+    for (const auto* entry : dirty_)
+        changes.push_back({entry->first, entry->second.present ? std::optional<Value>(entry->second.value) : std::nullopt});
     for (auto* entry : dirty_) {
         entry->second.dirty = false;
         if (!entry->second.present) entries_.erase(entries_.find(std::string_view(entry->first)));
     }
     dirty_.clear();
     dirtySince_.reset();
+    return changes;
+}
+
+void PrefStore::Save() {
+    CollectWrite(true);
+    if (dirty_.empty()) return;
+    std::vector<PrefBackend::Change> changes = TakeChanges();
+    if (!backend_) return;
+    try {
+        backend_->Commit(changes);
+    } catch (...) {
+        Restore(std::move(changes));  // pending for the next save
+        throw;
+    }
 }
 
 void PrefStore::Tick(double nowSeconds, double interval) {
+    if (CollectWrite(false)) dirtySince_ = nowSeconds;  // retried one interval later
     if (!dirty_.empty()) {
         // Changes made before the first Tick (or a clock that stepped back) are dated now.
         if (!dirtySince_ || nowSeconds < *dirtySince_) dirtySince_ = nowSeconds;
         if (nowSeconds - *dirtySince_ >= interval) {
-            try {
-                Save();
-            } catch (const PrefStoreError& e) {
-                Log::Error(std::string("preference store: save failed, retrying: ") + e.what());
-                dirtySince_ = nowSeconds;
+            if (writer_) {
+                std::unique_lock lock(writer_->mutex);
+                if (!writer_->batch) {  // else one is under way: a later tick hands these over
+                    writer_->batch = TakeChanges();
+                    lock.unlock();
+                    writer_->wake.notify_one();
+                }
+            } else {
+                try {
+                    Save();
+                } catch (const PrefStoreError& e) {
+                    Log::Error(std::string("preference store: save failed, retrying: ") + e.what());
+                    dirtySince_ = nowSeconds;
+                }
             }
         }
     }

@@ -68,13 +68,22 @@ public:
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
 
-    // Writes every changed entry to the backend in one transaction. Throws PrefStoreError when the
-    // backend fails; the changes then stay pending for the next save.
+    // Writes every changed entry to the backend in one transaction (after any write still under way
+    // in the background); durable on return. Throws PrefStoreError when the backend fails; the
+    // changes then stay pending for the next save.
     void Save();
     // Called by the loop with monotonic seconds; saves when changes are older than `interval`. A change is
     // dated by the Tick before it, so it reaches the backend at most `interval` after it was made. A failed
     // save is logged and retried one interval later.
     void Tick(double nowSeconds, double interval = 1.0);
+    // With background writes on, the saves of Tick run on a writer thread of the store's own, so a
+    // slow disk never holds up a frame; one write is under way at a time, and a Tick while it runs
+    // leaves the changes for a later one. Save, and closing the store, still wait until all is durable.
+    void SetBackgroundWrites(bool on);
+    // Waits for a background write under way and takes its outcome (a failure is logged and its
+    // changes are pending again).
+    void WaitForWrites();
+    // Changes not yet handed to the backend.
     bool Dirty() const { return !dirty_.empty(); }
 
     // Every entry, sorted by key (for tools).
@@ -99,10 +108,19 @@ private:
     template <class T, class Arg>
     void Write(std::string_view key, Arg&& value);
     void MarkDirty(Map::value_type& entry);
+    // The pending changes in key order, marked as handed over (deleted entries leave the table).
+    std::vector<PrefBackend::Change> TakeChanges();
+    // Makes the changes of a failed write pending again, unless newer ones are.
+    void Restore(std::vector<PrefBackend::Change> changes);
+    // Takes the outcome of a finished background write; `wait` waits for one under way. True when
+    // it had failed.
+    bool CollectWrite(bool wait);
+    struct Writer;
 
     Map entries_;
     std::vector<Map::value_type*> dirty_;  // entries changed since the last save (nodes never move)
     std::unique_ptr<PrefBackend> backend_;
     std::optional<double> lastTick_;    // time passed to the latest Tick
     std::optional<double> dirtySince_;  // latest Tick time before the oldest unsaved change
+    std::unique_ptr<Writer> writer_;    // the background writer, while background writes are on
 };

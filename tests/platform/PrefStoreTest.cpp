@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 
 #include "platform/Log.h"
 
@@ -70,11 +72,42 @@ struct Journal {
     bool failNext = false;
 };
 
+// Holds a commit until the test lets it go: a disk that is slow while the game goes on.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool closed = false, waiting = false;
+    void Close() {
+        std::lock_guard lock(mutex);
+        closed = true;
+    }
+    void Open() {
+        {
+            std::lock_guard lock(mutex);
+            closed = false;
+        }
+        changed.notify_all();
+    }
+    // Until a commit is held at the gate.
+    void AwaitHeld() {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return waiting; });
+    }
+    void Pass() {
+        std::unique_lock lock(mutex);
+        waiting = closed;
+        changed.notify_all();
+        changed.wait(lock, [&] { return !closed; });
+        waiting = false;
+    }
+};
+
 class RecordingBackend : public PrefBackend {
 public:
-    explicit RecordingBackend(Journal& journal) : journal_(journal) {}
+    explicit RecordingBackend(Journal& journal, Gate* gate = nullptr) : journal_(journal), gate_(gate) {}
     std::vector<std::pair<std::string, Value>> LoadAll() override { return journal_.initial; }
     void Commit(const std::vector<Change>& changes) override {
+        if (gate_) gate_->Pass();
         if (journal_.failNext) {
             journal_.failNext = false;
             throw PrefStoreError("disk full");
@@ -99,12 +132,14 @@ public:
 
 private:
     Journal& journal_;
+    Gate* gate_;
 };
 
 class PrefStoreWriteBehindTest : public testing::Test {
 protected:
-    void Open() { store_ = std::make_unique<PrefStore>(std::make_unique<RecordingBackend>(journal_)); }
+    void Open() { store_ = std::make_unique<PrefStore>(std::make_unique<RecordingBackend>(journal_, &gate_)); }
     Journal journal_;
+    Gate gate_;
     std::unique_ptr<PrefStore> store_;
 };
 
@@ -181,5 +216,64 @@ TEST_F(PrefStoreWriteBehindTest, FailedSaveKeepsTheChangesAndIsRetried) {
     store_->Tick(2.0);
     ASSERT_EQ(journal_.commits.size(), 2u);
     EXPECT_EQ(journal_.commits[1], "c=i:3");
+}
+
+// Saves from the loop on the writer thread: the game goes on while a slow write runs, what changes
+// meanwhile waits for a later tick, and a failed write never undoes a newer change.
+TEST_F(PrefStoreWriteBehindTest, BackgroundWritesLetTheGameGoOnAndKeepTheNewestValues) {
+    journal_.initial = {{"d", int32_t{5}}};
+    Open();
+    store_->SetBackgroundWrites(true);
+    store_->SetInt("a", 1);
+    store_->DeleteKey("d");
+    gate_.Close();
+    store_->Tick(0.0);
+    store_->Tick(1.0);  // hands over a=1, d deleted; the write is held at the gate
+    gate_.AwaitHeld();
+    EXPECT_FALSE(store_->Dirty());
+    EXPECT_EQ(store_->GetInt("a"), 1) << "reads go on while the write runs";
+    EXPECT_FALSE(store_->HasKey("d"));
+    store_->SetInt("a", 2);
+    store_->Tick(2.5);  // due, but one write is under way
+    EXPECT_TRUE(store_->Dirty());
+    gate_.Open();
+    store_->WaitForWrites();
+    ASSERT_EQ(journal_.commits.size(), 1u);
+    EXPECT_EQ(journal_.commits[0], "a=i:1 d=deleted");
+    store_->Tick(3.0);
+    store_->WaitForWrites();
+    ASSERT_EQ(journal_.commits.size(), 2u);
+    EXPECT_EQ(journal_.commits[1], "a=i:2");
+
+    // A write that fails: its changes are pending again, unless newer ones are, and go an
+    // interval after the failure is seen.
+    store_->SetInt("a", 3);
+    store_->SetInt("b", 4);
+    store_->DeleteKey("a");
+    store_->SetString("c", "x");
+    journal_.failNext = true;
+    gate_.Close();
+    store_->Tick(4.0);
+    store_->Tick(5.0);
+    gate_.AwaitHeld();
+    store_->SetString("c", "newer");
+    Log::Capture log;
+    gate_.Open();
+    store_->WaitForWrites();
+    EXPECT_TRUE(log.Contains("disk full", Log::Level::Error));
+    EXPECT_TRUE(store_->Dirty());
+    EXPECT_FALSE(store_->HasKey("a"));
+    EXPECT_EQ(store_->GetString("c"), "newer");
+    store_->Save();  // waits for nothing now, writes what is pending
+    ASSERT_EQ(journal_.commits.size(), 3u);
+    EXPECT_EQ(journal_.commits[2], "a=deleted b=i:4 c=s:newer");
+
+    // Closing waits for a write under way.
+    store_->SetInt("e", 6);
+    store_->Tick(6.0);
+    store_->Tick(7.0);
+    store_.reset();
+    ASSERT_EQ(journal_.commits.size(), 4u);
+    EXPECT_EQ(journal_.commits[3], "e=i:6");
 }
 }  // namespace
