@@ -138,8 +138,8 @@ struct Body {
     // the margin of there, with the same scale and no tilt, it is inside that box.
     bool clearByPlace = false;
     Vector3 clearAt, clearScale;
-    float reach = 0;          // its horizontal reach in any heading, for clearScale
-    float low = 0, high = 0;  // its height range above and below its place, for clearScale
+    float reach = 0;          // its horizontal reach in any heading, at clearScale
+    float low = 0, high = 0;  // its height range about its place, at clearScale
 };
 
 struct Static {
@@ -233,6 +233,7 @@ void ColliderBoxInBody(const Collider& c, const SceneObject* body, Vector3& cent
     // A little slack: the scene's own bounds round differently.
     half = (b.max - b.min) * 0.5f + Vector3{0.01f, 0.01f, 0.01f};
 }
+
 // Asks the grid for a slightly larger box than the body's (its bounds this step): what is
 // there goes into `st.candidates` when it touches the body, and into the body's short list. If
 // the list holds everything found, the body may move a little before the grid is asked again.

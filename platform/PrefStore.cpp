@@ -60,6 +60,8 @@ struct PrefStore::Writer {
                 backend.Commit(*batch);
             } catch (const std::exception& e) {
                 failure = e.what();
+            } catch (...) {
+                failure = "unknown error";
             }
             lock.lock();
             error = std::move(failure);
