@@ -4,5 +4,7 @@
 
 class BootTime_Managment : public ComponentOf<BootTime_Managment> {
 public:
+    // Starts the 60-second boost and hides its offer panel (the reward of its video).
+    void Button_press();
     static inline bool IsActive = false;
 };
