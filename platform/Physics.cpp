@@ -70,9 +70,9 @@ struct Pose {
     Vector3 s{1, 1, 1};
 };
 
-// Exact identity and unit scale, as most parents have; a signed zero takes the general way.
-bool IsIdentity(const Quaternion& q) { return BitwiseEqual(q, Quaternion::Identity()); }
-bool IsOne(const Vector3& s) { return BitwiseEqual(s, Vector3::One()); }
+// Exact identity and unit scale, as most parents have.
+bool IsIdentity(const Quaternion& q) { return q == Quaternion::Identity(); }
+bool IsOne(const Vector3& s) { return s == Vector3::One(); }
 
 // One walk up the parents instead of three (position, rotation, scale); plain offsets where the
 // parents neither turn nor scale, as tracks do.
@@ -496,7 +496,7 @@ void PhysicsWorld::Step(Scene& scene) {
     for (Body& body : st.bodies) {
         body.pose = WorldPose(*body.object);
         const bool upright = body.pose.q.x == 0 && body.pose.q.z == 0;
-        const bool placed = body.hasClear && body.clearByPlace && upright && BitwiseEqual(body.pose.s, body.clearScale) &&
+        const bool placed = body.hasClear && body.clearByPlace && upright && body.pose.s == body.clearScale &&
                             Within(body.pose.p, body.clearAt, kClearMargin);
         if (placed && body.nearCount == 0) {
             // Falling bodies are tested against the reach box, which holds the exact one.
