@@ -7,11 +7,9 @@
 #include <vector>
 
 #include "HerdScenes.h"
+#include "platform/Lanes.h"
 #include "platform/Random.h"
-
-// The block loops are written lane by lane for the vectoriser: O3, and no errno from sqrt.
-#pragma GCC push_options
-#pragma GCC optimize("O3", "no-math-errno", "no-trapping-math")
+#include "tracks/HorseLane.h"
 
 namespace herd {
 
@@ -93,104 +91,48 @@ private:
         }
     }
 
+    // The steering and motion of eight horses: the game's lane formula on the kernel's own arrays.
     [[gnu::target_clones("avx2", "default")]] void SteerBlock(int b, float dt) {
-        float* __restrict px = px_.data() + b;
-        float* __restrict py = py_.data() + b;
-        float* __restrict pz = pz_.data() + b;
-        float* __restrict qy = qy_.data() + b;
-        float* __restrict qw = qw_.data() + b;
-        const float* __restrict tx = tx_.data() + b;
-        const float* __restrict ty = ty_.data() + b;
-        const float* __restrict tz = tz_.data() + b;
-        const float* __restrict speed = speed_.data() + b;
-        float* __restrict fwd = fwd_.data() + b;
-        float* __restrict fwdVel = fwdVel_.data() + b;
-        float* __restrict turn = turn_.data() + b;
-        float* __restrict turnVel = turnVel_.data() + b;
-        constexpr float omega = 2.0f / 0.1f;
-        const float x0 = omega * dt;
-        const float decay = 1.0f / (1.0f + x0 + 0.48f * x0 * x0 + 0.235f * x0 * x0 * x0);
-        for (int k = 0; k < kLanes; ++k) {
-            const float vx = tx[k] - px[k], vy = ty[k] - py[k], vz = tz[k] - pz[k];
-            const float len2 = vx * vx + vy * vy + vz * vz, len = __builtin_sqrtf(len2);
-            const float inverse = len > 0.0f ? 1.0f / len : 0.0f;
-            const float scale = len2 > 1.0f ? inverse : 1.0f;
-            // The way in the horse's frame (turned about the vertical only).
-            const float c = 1.0f - 2.0f * qy[k] * qy[k], s = 2.0f * qw[k] * qy[k];
-            const float lx = c * vx - s * vz, lz = s * vx + c * vz;
-            // atan2(lx, lz) by the same minimax polynomial as the game's.
-            const float ax = __builtin_fabsf(lz), ay = __builtin_fabsf(lx);
-            const float lo = ax < ay ? ax : ay, hi = ax < ay ? ay : ax;
-            const float z = hi > 0.0f ? lo / hi : 0.0f;
-            const float z2 = z * z > 1e-8f ? z * z : 1e-8f, z4 = z2 * z2, z8 = z4 * z4;
-            const float p01 = 0.99999934f + z2 * -0.33329856f, p23 = 0.19946536f + z2 * -0.13908534f;
-            const float p45 = 0.09642004f + z2 * -0.05590409f, p67 = 0.02186123f + z2 * -0.00405405f;
-            float a = z * ((p01 + z4 * p23) + z8 * (p45 + z4 * p67));
-            a = ay > ax ? kPi * 0.5f - a : a;
-            a = lz < 0.0f ? kPi - a : a;
-            a = lx < 0.0f ? -a : a;
-            const float turnAmount = a * speed[k], forwardAmount = lz * scale * speed[k];
-            // The animation springs toward both amounts.
-            {
-                const float change = fwd[k] - forwardAmount, temp = (fwdVel[k] + omega * change) * dt;
-                fwdVel[k] = (fwdVel[k] - omega * temp) * decay;
-                fwd[k] = forwardAmount + (change + temp) * decay;
-            }
-            {
-                const float change = turn[k] - turnAmount, temp = (turnVel[k] + omega * change) * dt;
-                turnVel[k] = (turnVel[k] - omega * temp) * decay;
-                turn[k] = turnAmount + (change + temp) * decay;
-            }
-            // The body turn: 180 to 360 degrees a second by the forward amount, renormalised.
-            const float t = forwardAmount < 0.0f ? 0.0f : (forwardAmount > 1.0f ? 1.0f : forwardAmount);
-            const float degrees = turnAmount * (180.0f + 180.0f * t) * dt;
-            const float h = degrees * kDeg2Rad * 0.5f;
-            const float h2 = h * h > 1e-8f ? h * h : 1e-8f, h4 = h2 * h2, h8 = h4 * h4;
-            const float sine = h * ((1.0f - h2 * (1.0f / 6)) + h4 * ((1.0f / 120) - h2 * (1.0f / 5040)) + h8 * (1.0f / 362880));
-            const float cosine = (1.0f - h2 * 0.5f) + h4 * ((1.0f / 24) - h2 * (1.0f / 720)) + h8 * ((1.0f / 40320) - h2 * (1.0f / 3628800));
-            const float y = qw[k] * sine + qy[k] * cosine, w = qw[k] * cosine - qy[k] * sine;
-            const float inv = 1.5f - 0.5f * (y * y + w * w);
-            qy[k] = degrees == 0.0f ? qy[k] : y * inv;
-            qw[k] = degrees == 0.0f ? qw[k] : w * inv;
-            // Straight toward the target, stopping on it.
-            const float maxDelta = dt * speed[k];
-            const bool reach = len <= maxDelta || len == 0.0f;
-            const float step = maxDelta * inverse;
-            px[k] = reach ? tx[k] : px[k] + vx * step;
-            py[k] = reach ? ty[k] : py[k] + vy * step;
-            pz[k] = reach ? tz[k] : pz[k] + vz * step;
-        }
+        using lanes::Load;
+        using lanes::Store;
+        const size_t i = static_cast<size_t>(b);
+        HorseLane<lanes::F8> l{Load(&px_[i]), Load(&py_[i]), Load(&pz_[i]), Load(&tx_[i]), Load(&ty_[i]), Load(&tz_[i]),
+                               Load(&qy_[i]), Load(&qw_[i]), Load(&speed_[i]), lanes::Splat(360.0f), lanes::Splat(180.0f),
+                               Load(&fwd_[i]), Load(&fwdVel_[i]), Load(&turn_[i]), Load(&turnVel_[i]), {}, {}};
+        horse_lane::Step(l, dt, horse_lane::SpringDecay(dt));
+        Store(&px_[i], l.px), Store(&py_[i], l.py), Store(&pz_[i], l.pz), Store(&qy_[i], l.qy), Store(&qw_[i], l.qw);
+        Store(&fwd_[i], l.forward), Store(&fwdVel_[i], l.forwardVelocity);
+        Store(&turn_[i], l.turn), Store(&turnVel_[i], l.turnVelocity);
     }
 
     // The horse's body box and feet against the finish line and the ground, in track-local space;
     // returns the body entries into the line that began this step.
     [[gnu::target_clones("avx2", "default")]] int TriggerBlock(int b) {
-        const float* __restrict px = px_.data() + b;
-        const float* __restrict py = py_.data() + b;
-        const float* __restrict pz = pz_.data() + b;
-        const float* __restrict qy = qy_.data() + b;
-        const float* __restrict qw = qw_.data() + b;
-        uint8_t* __restrict inLine = inLine_.data() + b;
+        using lanes::Abs;
+        using lanes::F8;
+        using lanes::M8;
+        const size_t i = static_cast<size_t>(b);
+        const F8 px = lanes::Load(&px_[i]), py = lanes::Load(&py_[i]), pz = lanes::Load(&pz_[i]);
+        const F8 qy = lanes::Load(&qy_[i]), qw = lanes::Load(&qw_[i]);
+        const F8 c = 1.0f - 2.0f * qy * qy, s = 2.0f * qw * qy, ac = Abs(c), as = Abs(s);
+        // Body: centre 0.8 up, half extents (0.3, 0.65, 0.8) turned about the vertical.
+        const F8 ex = ac * 0.3f + as * 0.8f, ez = as * 0.3f + ac * 0.8f, cy = py + 0.8f;
+        const M8 line = (px - ex <= 0.25f) & (px + ex >= -0.25f) & (cy - 0.65f <= 1.5f) & (cy + 0.65f >= 0.0f) &
+                        (pz - ez <= -2.5f) & (pz + ez >= -7.5f);
+        const M8 ground = (px - ex <= 15.0f) & (px + ex >= -15.0f) & (cy - 0.65f <= -0.05f) & (cy + 0.65f >= -1.05f) &
+                          (pz - ez <= 10.0f) & (pz + ez >= -10.0f);
+        // Feet: spheres of 0.12 at 0.2 up and 0.6 ahead and behind.
+        M8 feet = line & 0;
+        for (const float f : {0.6f, -0.6f}) {
+            const F8 fx = px + s * f, fz = pz + c * f, fy = py + 0.2f;
+            feet |= (fx - 0.12f <= 0.25f) & (fx + 0.12f >= -0.25f) & (fy - 0.12f <= 1.5f) & (fy + 0.12f >= 0.0f) &
+                    (fz - 0.12f <= -2.5f) & (fz + 0.12f >= -7.5f);
+        }
         int began = 0;
         for (int k = 0; k < kLanes; ++k) {
-            const float c = 1.0f - 2.0f * qy[k] * qy[k], s = 2.0f * qw[k] * qy[k];
-            const float ac = __builtin_fabsf(c), as = __builtin_fabsf(s);
-            // Body: centre 0.8 up, half extents (0.3, 0.65, 0.8) turned about the vertical.
-            const float ex = ac * 0.3f + as * 0.8f, ez = as * 0.3f + ac * 0.8f;
-            const float cy = py[k] + 0.8f;
-            const bool line = px[k] - ex <= 0.25f && px[k] + ex >= -0.25f && cy - 0.65f <= 1.5f && cy + 0.65f >= 0.0f &&
-                              pz[k] - ez <= -5.0f + 2.5f && pz[k] + ez >= -5.0f - 2.5f;
-            const bool ground = px[k] - ex <= 15.0f && px[k] + ex >= -15.0f && cy - 0.65f <= -0.05f &&
-                                cy + 0.65f >= -1.05f && pz[k] - ez <= 10.0f && pz[k] + ez >= -10.0f;
-            // Feet: spheres of 0.12 at 0.2 up and 0.6 ahead and behind.
-            bool feet = false;
-            for (const float f : {0.6f, -0.6f}) {
-                const float fx = px[k] + s * f, fz = pz[k] + c * f, fy = py[k] + 0.2f;
-                feet |= fx - 0.12f <= 0.25f && fx + 0.12f >= -0.25f && fy - 0.12f <= 1.5f && fy + 0.12f >= 0.0f &&
-                        fz - 0.12f <= -2.5f && fz + 0.12f >= -7.5f;
-            }
-            began += line && !(inLine[k] & 1);
-            inLine[k] = static_cast<uint8_t>(line | (feet << 1) | (ground << 2));
+            uint8_t& was = inLine_[i + static_cast<size_t>(k)];
+            began += line[k] && !(was & 1);
+            was = static_cast<uint8_t>((line[k] & 1) | (feet[k] & 2) | (ground[k] & 4));
         }
         return began;
     }
@@ -212,5 +154,3 @@ inline double KernelCrossingsPerHorseMinute(int perTrack, double minutes, uint64
     return static_cast<double>(kernel.Crossings()) / (kernel.Horses() * minutes);
 }
 }  // namespace herd
-
-#pragma GCC pop_options

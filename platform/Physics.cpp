@@ -147,8 +147,7 @@ struct Static {
     Aabb bounds;
 };
 
-// What a world keeps between steps. It lives beside the world (keyed by its address) and goes
-// when the world's last collider does.
+// What a world keeps between steps.
 struct WorldState {
     struct Registered {
         uint64_t order;  // registration number: events go out in this order
@@ -206,17 +205,6 @@ int CellIndex(float v, float origin, float invCell, int count) {
     const float f = (v - origin) * invCell;
     if (!(f > 0)) return 0;
     return f >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(f);
-}
-
-std::unordered_map<const PhysicsWorld*, std::unique_ptr<WorldState>>& States() {
-    static std::unordered_map<const PhysicsWorld*, std::unique_ptr<WorldState>> states;
-    return states;
-}
-
-WorldState& StateOf(const PhysicsWorld* w) {
-    auto& slot = States()[w];
-    if (!slot) slot = std::make_unique<WorldState>();
-    return *slot;
 }
 
 // Local box of a collider in its body's frame: the chain from the collider's object up to the body.
@@ -341,16 +329,36 @@ std::optional<float> SphereCollider::Raycast(const Ray& ray) const {
     return t;
 }
 
-void Rigidbody::FixedUpdate() {
-    if (isKinematic) return;
-    const float dt = FrameClock::fixedDeltaTime;
-    if (resting) return;
+void Rigidbody::Integrate(float dt) {
+    if (isKinematic || resting) return;
     if (useGravity) velocity += PhysicsWorld::gravity * dt;
     Object()->SetPosition(Object()->Position() + velocity * dt);
 }
 
+void Rigidbody::OnEnable() {
+    if (auto* s = GetScene()) s->Physics().Register(this);
+}
+void Rigidbody::OnDisable() {
+    if (auto* s = GetScene()) s->Physics().Unregister(this);
+}
+void Rigidbody::OnDestroy() {
+    if (auto* s = GetScene()) s->Physics().Unregister(this);
+}
+
+struct PhysicsWorld::State {
+    WorldState w;
+};
+
+PhysicsWorld::PhysicsWorld() : state_(std::make_unique<State>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::Register(Rigidbody* body) {
+    if (std::find(bodies_.begin(), bodies_.end(), body) == bodies_.end()) bodies_.push_back(body);
+}
+void PhysicsWorld::Unregister(Rigidbody* body) { std::erase(bodies_, body); }
+
 void PhysicsWorld::Register(Collider* c) {
-    WorldState& st = StateOf(this);
+    WorldState& st = state_->w;
     if (!st.order.emplace(c, WorldState::Registered{st.nextOrder, colliders_.size()}).second) return;
     ++st.nextOrder;
     colliders_.push_back(c);
@@ -358,9 +366,7 @@ void PhysicsWorld::Register(Collider* c) {
 }
 
 void PhysicsWorld::Unregister(Collider* c) {
-    auto it = States().find(this);
-    if (it == States().end()) return;
-    auto& order = it->second->order;
+    auto& order = state_->w.order;
     auto entry = order.find(c);
     if (entry == order.end()) return;
     // The last collider takes the leaving one's place.
@@ -373,11 +379,10 @@ void PhysicsWorld::Unregister(Collider* c) {
     colliders_.pop_back();
     std::erase_if(touching_, [&](const Pair& p) { return p.first == c || p.second == c; });
     staticDirty_ = true;
-    if (colliders_.empty()) States().erase(it);  // the world may be going away
 }
 
 void PhysicsWorld::RebuildStatic() {
-    WorldState& st = StateOf(this);
+    WorldState& st = state_->w;
     st.bodies.clear();
     st.bodyColliders.clear();
     st.bodyColliderBoxes.clear();
@@ -482,12 +487,16 @@ void PhysicsWorld::Consider(Collider* a, Collider* b, std::vector<Pair>& now) co
 }
 
 void PhysicsWorld::Step(Scene& scene) {
+    // Falling bodies first, as the step's own motion; kinematic ones are moved by their game code.
+    const float dt = FrameClock::fixedDeltaTime;
+    for (size_t i = 0; i < bodies_.size(); ++i)
+        if (!bodies_[i]->isKinematic && bodies_[i]->Started()) bodies_[i]->Integrate(dt);
     if (colliders_.empty()) {
         touching_.clear();
         return;
     }
     if (staticDirty_) RebuildStatic();
-    WorldState& st = StateOf(this);
+    WorldState& st = state_->w;
     std::vector<Pair>& now = st.now;
     now.clear();
 
@@ -576,14 +585,11 @@ void PhysicsWorld::Step(Scene& scene) {
         keyed.push_back({std::min(a, b), std::max(a, b), p});
     }
     std::sort(keyed.begin(), keyed.end());
-    // A copy: a handler may disable the world's last collider, and its bookkeeping with it.
+    // A copy: a handler may disable or destroy colliders, and their bookkeeping with them.
     std::vector<Pair> events;
     events.reserve(keyed.size());
     for (const Keyed& k : keyed) events.push_back(k.pair);
-    auto registered = [&](Collider* c) {
-        auto it = States().find(this);
-        return it != States().end() && it->second->order.count(c) > 0;
-    };
+    auto registered = [&](Collider* c) { return st.order.count(c) > 0; };
     for (const Pair& p : events) {
         Collider* a = p.first;
         Collider* b = p.second;

@@ -105,10 +105,15 @@ void HoresHerd::Update() {
     arrays_.Resize((horses_.size() + lanes::kWidth - 1) / lanes::kWidth * lanes::kWidth);
     Arrays& a = arrays_;
     // Arrivals in horse order, as the horses draw their scatter one after the other.
+    const SceneObject* parent = nullptr;  // the herd's horses share their track: it is looked at once
+    const SceneObject* track = nullptr;
     for (size_t i = 0; i < horses_.size(); ++i) {
         HoresController* h = horses_[i];
         SceneObject* o = h->Object();
-        const SceneObject* track = PlainTrack(*o);
+        if (o->Parent() != parent || !parent) {
+            parent = o->Parent();
+            track = PlainTrack(*o);
+        }
         if (!track || !Upright(*o)) {
             h->Update();  // the general form, one horse at a time
             continue;
