@@ -157,6 +157,14 @@ struct WorldState {
     uint64_t nextOrder = 0;
 
     std::vector<Body> bodies;
+    // Per body, what the common step needs: an upright body under a plain root (or none) that is
+    // still within the margin of where the grid found nothing near it is done in a few loads.
+    struct Clear {
+        const SceneObject* object = nullptr;
+        bool byPlace = false;  // its clear box holds it in every heading around `at`
+        Vector3 at, scale;
+    };
+    std::vector<Clear> clear;
     std::vector<Collider*> bodyColliders;
     // A body collider's box in the body's frame. Where nothing between them turns or scales (a
     // collider on the body or on a plain child), the box without slack under the body's pose is
@@ -476,6 +484,8 @@ void PhysicsWorld::RebuildStatic() {
                 u.max = {std::max(u.max.x, b.max.x), std::max(u.max.y, b.max.y), std::max(u.max.z, b.max.z)};
             }
     }
+    st.clear.assign(st.bodies.size(), {});
+    for (size_t b = 0; b < st.bodies.size(); ++b) st.clear[b].object = st.bodies[b].object;
     st.seen.assign(st.statics.size(), 0);
     st.query = 0;
     staticDirty_ = false;
@@ -502,7 +512,24 @@ void PhysicsWorld::Step(Scene& scene) {
 
     // Every body against the static colliders of the cells under it.
     const bool anyMoving = !st.movingBodies.empty();
-    for (Body& body : st.bodies) {
+    const SceneObject* lastParent = nullptr;
+    bool plainParent = true;  // a root, or a child of a root that neither turns nor scales
+    Vector3 parentOffset;
+    for (size_t b = 0; b < st.bodies.size(); ++b) {
+        Body& body = st.bodies[b];
+        WorldState::Clear& clear = st.clear[b];
+        if (clear.byPlace && !anyMoving) {
+            const SceneObject& o = *clear.object;
+            const SceneObject* parent = o.Parent();
+            if (parent != lastParent || b == 0) {
+                lastParent = parent;
+                plainParent = !parent || (!parent->Parent() && IsIdentity(parent->localRotation) && IsOne(parent->localScale));
+                parentOffset = parent ? parent->localPosition : Vector3{};
+            }
+            if (plainParent && o.localRotation.x == 0 && o.localRotation.z == 0 && o.localScale == clear.scale &&
+                Within(o.localPosition + parentOffset, clear.at, kClearMargin))
+                continue;
+        }
         body.pose = WorldPose(*body.object);
         const bool upright = body.pose.q.x == 0 && body.pose.q.z == 0;
         const bool placed = body.hasClear && body.clearByPlace && upright && body.pose.s == body.clearScale &&
@@ -522,6 +549,9 @@ void PhysicsWorld::Step(Scene& scene) {
         } else {
             FindNear(st, body, upright);
         }
+        clear.byPlace = body.hasClear && body.clearByPlace && body.nearCount == 0;
+        clear.at = body.clearAt;
+        clear.scale = body.clearScale;
         if (st.candidates.empty()) continue;
         for (uint32_t k = 0; k < body.count; ++k) {
             Collider* c = st.bodyColliders[body.first + k];
