@@ -89,7 +89,7 @@ void DesktopFrameWithThirtyHorses(benchmark::State& state) {
     PrefStore::SetMain(&store);
     SdlPresenter presenter;
     std::string error;
-    if (!presenter.Open(540, 960, error)) {
+    if (!presenter.Open(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), error)) {
         state.SkipWithError(("no window: " + error).c_str());
         PrefStore::SetMain(nullptr);
         return;
@@ -142,6 +142,12 @@ void DesktopFrameWithThirtyHorses(benchmark::State& state) {
         state.counters["update_ms"] = update / static_cast<double>(frames) * 1000;
         state.counters["draw_ms"] = draw / static_cast<double>(frames) * 1000;
         state.counters["fps"] = static_cast<double>(frames) / (update + draw);
+        // The presenter's own split of the draw ("scene S ms, hud H ms, ...").
+        double sceneMs = 0, hudMs = 0;
+        if (std::sscanf(presenter.Stats().c_str(), "scene %lf ms, hud %lf ms", &sceneMs, &hudMs) == 2) {
+            state.counters["scene_ms"] = sceneMs;
+            state.counters["hud_ms"] = hudMs;
+        }
         if (const char* shot = std::getenv("FURLONG_BENCH_SHOT")) {
             for (ParticleEffect* e : effects) e->Play();
             for (int i = 0; i < 20; ++i) {
@@ -156,7 +162,7 @@ void DesktopFrameWithThirtyHorses(benchmark::State& state) {
     }
     PrefStore::SetMain(nullptr);
 }
-BENCHMARK(DesktopFrameWithThirtyHorses)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(DesktopFrameWithThirtyHorses)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond)->MinTime(3.0);
 }  // namespace
 #endif
 

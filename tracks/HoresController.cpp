@@ -125,8 +125,6 @@ void HoresController::ApplyExtraTurnRotation() {
     self->localRotation = {q.x * inv, q.y * inv, q.z * inv, q.w * inv};
 }
 
-bool HoresController::HoldsSprint() const { return BootTime_Managment::IsActive || IsFastHores; }
-
 void HoresController::FastRun() {
     Speed = kSprintSpeed;
     TargetRadios = kSprintTargetRadios;

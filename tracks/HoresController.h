@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "boosts/BootTime_Managment.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 
@@ -62,7 +63,7 @@ private:
     // The frame after the arrival check, for a horse that is not upright under a plain track.
     void SteerGeneral(Vector3 move, float speed);
     // The held sprint of the speed boost and the fast horse.
-    bool HoldsSprint() const;
+    bool HoldsSprint() const { return BootTime_Managment::IsActive || IsFastHores; }
     void ScheduleSlowRun(float delay);
     void HoldSprint();
     void HoldExpired();

@@ -73,37 +73,29 @@ void HoresHerd::StepLane(HoresController& h, float deltaTime) {
     }
 }
 
-void HoresHerd::Arrays::Resize(size_t n) {
-    for (auto* v : {&px, &py, &pz, &tx, &ty, &tz, &qy, &qw, &speed, &moving, &stationary, &forward, &forwardVelocity,
-                    &turn, &turnVelocity, &turnAmount, &forwardAmount})
-        v->resize(n);
-}
-
 // The AVX2 clone runs a batch in one register per value; the default one is the portable build.
-[[gnu::target_clones("avx2", "default")]] void HoresHerd::StepBatches(Arrays& a, size_t count, float deltaTime,
+[[gnu::target_clones("avx2", "default")]] void HoresHerd::StepBatches(Batch* batches, size_t count, float deltaTime,
                                                                     float decay) {
     using lanes::Load;
     using lanes::Store;
-    for (size_t b = 0; b < count; b += lanes::kWidth) {
-        HorseLane<lanes::F8> l{Load(&a.px[b]), Load(&a.py[b]), Load(&a.pz[b]), Load(&a.tx[b]), Load(&a.ty[b]),
-                               Load(&a.tz[b]), Load(&a.qy[b]), Load(&a.qw[b]), Load(&a.speed[b]), Load(&a.moving[b]),
-                               Load(&a.stationary[b]), Load(&a.forward[b]), Load(&a.forwardVelocity[b]),
-                               Load(&a.turn[b]), Load(&a.turnVelocity[b]), {}, {}};
+    for (size_t i = 0; i < count; ++i) {
+        Batch& a = batches[i];
+        HorseLane<lanes::F8> l{Load(a.px), Load(a.py), Load(a.pz), Load(a.tx), Load(a.ty), Load(a.tz), Load(a.qy),
+                               Load(a.qw), Load(a.speed), Load(a.moving), Load(a.stationary), Load(a.forward),
+                               Load(a.forwardVelocity), Load(a.turn), Load(a.turnVelocity), {}, {}};
         horse_lane::Step(l, deltaTime, decay);
-        Store(&a.px[b], l.px), Store(&a.py[b], l.py), Store(&a.pz[b], l.pz);
-        Store(&a.qy[b], l.qy), Store(&a.qw[b], l.qw);
-        Store(&a.forward[b], l.forward), Store(&a.forwardVelocity[b], l.forwardVelocity);
-        Store(&a.turn[b], l.turn), Store(&a.turnVelocity[b], l.turnVelocity);
-        Store(&a.turnAmount[b], l.turnAmount), Store(&a.forwardAmount[b], l.forwardAmount);
+        Store(a.px, l.px), Store(a.py, l.py), Store(a.pz, l.pz), Store(a.qy, l.qy), Store(a.qw, l.qw);
+        Store(a.forward, l.forward), Store(a.forwardVelocity, l.forwardVelocity);
+        Store(a.turn, l.turn), Store(a.turnVelocity, l.turnVelocity);
+        Store(a.turnAmount, l.turnAmount), Store(a.forwardAmount, l.forwardAmount);
     }
 }
 
 void HoresHerd::Update() {
     const float dt = FrameClock::deltaTime;
-    laneHorses_.clear();
-    laneTracks_.clear();
-    arrays_.Resize((horses_.size() + lanes::kWidth - 1) / lanes::kWidth * lanes::kWidth);
-    Arrays& a = arrays_;
+    lanes_.clear();
+    const size_t most = (horses_.size() + lanes::kWidth - 1) / lanes::kWidth;
+    if (batches_.size() < most) batches_.resize(most);
     // Arrivals in horse order, as the horses draw their scatter one after the other.
     const SceneObject* parent = nullptr;  // the herd's horses share their track: it is looked at once
     const SceneObject* track = nullptr;
@@ -120,38 +112,42 @@ void HoresHerd::Update() {
         }
         const Vector3 pos = o->localPosition + track->localPosition;
         if ((h->Currat_target_pos - pos).Magnitude() < h->TargetRadios && !h->Arrive()) continue;
-        const size_t k = laneHorses_.size();
-        const HorseLane<float> lane = LaneOf(*h, pos);
-        a.px[k] = lane.px, a.py[k] = lane.py, a.pz[k] = lane.pz;
-        a.tx[k] = lane.tx, a.ty[k] = lane.ty, a.tz[k] = lane.tz;
-        a.qy[k] = lane.qy, a.qw[k] = lane.qw;
-        a.speed[k] = lane.speed, a.moving[k] = lane.moving, a.stationary[k] = lane.stationary;
-        a.forward[k] = h->forward_, a.forwardVelocity[k] = h->forwardVelocity_;
-        a.turn[k] = h->turn_, a.turnVelocity[k] = h->turnVelocity_;
-        laneHorses_.push_back(h);
-        laneTracks_.push_back(track);
+        const size_t k = lanes_.size();
+        Batch& a = batches_[k / lanes::kWidth];
+        const size_t j = k % lanes::kWidth;
+        a.px[j] = pos.x, a.py[j] = pos.y, a.pz[j] = pos.z;
+        a.tx[j] = h->Currat_target_pos.x, a.ty[j] = h->Currat_target_pos.y, a.tz[j] = h->Currat_target_pos.z;
+        a.qy[j] = o->localRotation.y, a.qw[j] = o->localRotation.w;
+        a.speed[j] = h->Speed, a.moving[j] = h->m_MovingTurnSpeed, a.stationary[j] = h->m_StationaryTurnSpeed;
+        a.forward[j] = h->forward_, a.forwardVelocity[j] = h->forwardVelocity_;
+        a.turn[j] = h->turn_, a.turnVelocity[j] = h->turnVelocity_;
+        lanes_.push_back({h, track});
     }
-    const size_t count = laneHorses_.size();
+    const size_t count = lanes_.size();
     if (count == 0) return;
     // The rest of the last batch: a horse at rest on its target.
     for (size_t k = count; k % lanes::kWidth != 0; ++k) {
-        a.px[k] = a.py[k] = a.pz[k] = a.tx[k] = a.ty[k] = a.tz[k] = a.qy[k] = 0.0f;
-        a.qw[k] = 1.0f;
-        a.speed[k] = a.moving[k] = a.stationary[k] = 0.0f;
-        a.forward[k] = a.forwardVelocity[k] = a.turn[k] = a.turnVelocity[k] = 0.0f;
+        Batch& a = batches_[k / lanes::kWidth];
+        const size_t j = k % lanes::kWidth;
+        a.px[j] = a.py[j] = a.pz[j] = a.tx[j] = a.ty[j] = a.tz[j] = a.qy[j] = 0.0f;
+        a.qw[j] = 1.0f;
+        a.speed[j] = a.moving[j] = a.stationary[j] = 0.0f;
+        a.forward[j] = a.forwardVelocity[j] = a.turn[j] = a.turnVelocity[j] = 0.0f;
     }
-    StepBatches(a, count, dt, horse_lane::SpringDecay(dt));
+    StepBatches(batches_.data(), (count + lanes::kWidth - 1) / lanes::kWidth, dt, horse_lane::SpringDecay(dt));
     // Written back once: the place and turn of each object, the horse's amounts and springs.
     for (size_t k = 0; k < count; ++k) {
-        HoresController* h = laneHorses_[k];
+        const Batch& a = batches_[k / lanes::kWidth];
+        const size_t j = k % lanes::kWidth;
+        HoresController* h = lanes_[k].horse;
         SceneObject* o = h->Object();
-        o->localPosition = Vector3{a.px[k], a.py[k], a.pz[k]} - laneTracks_[k]->localPosition;
-        o->localRotation = {0.0f, a.qy[k], 0.0f, a.qw[k]};
-        h->m_TurnAmount = a.turnAmount[k];
-        h->m_ForwardAmount = a.forwardAmount[k];
+        o->localPosition = Vector3{a.px[j], a.py[j], a.pz[j]} - lanes_[k].track->localPosition;
+        o->localRotation = {0.0f, a.qy[j], 0.0f, a.qw[j]};
+        h->m_TurnAmount = a.turnAmount[j];
+        h->m_ForwardAmount = a.forwardAmount[j];
         if (h->animator_) {
-            h->forward_ = a.forward[k], h->forwardVelocity_ = a.forwardVelocity[k];
-            h->turn_ = a.turn[k], h->turnVelocity_ = a.turnVelocity[k];
+            h->forward_ = a.forward[j], h->forwardVelocity_ = a.forwardVelocity[j];
+            h->turn_ = a.turn[j], h->turnVelocity_ = a.turnVelocity[j];
             h->animator_->SetFloatAt(h->forwardParam_, h->forward_);
             h->animator_->SetFloatAt(h->turnParam_, h->turn_);
         }

@@ -28,15 +28,18 @@ public:
     HoresHerd(const HoresHerd& other) : ComponentOf<HoresHerd>(other) {}
 
 private:
-    // The lanes' numbers, one array per field of HorseLane, padded to whole batches of eight.
-    struct Arrays {
-        std::vector<float> px, py, pz, tx, ty, tz, qy, qw, speed, moving, stationary, forward, forwardVelocity, turn,
-            turnVelocity, turnAmount, forwardAmount;
-        void Resize(size_t n);
+    // Eight lanes' numbers, one array per field of HorseLane.
+    struct Batch {
+        float px[8], py[8], pz[8], tx[8], ty[8], tz[8], qy[8], qw[8], speed[8], moving[8], stationary[8], forward[8],
+            forwardVelocity[8], turn[8], turnVelocity[8], turnAmount[8], forwardAmount[8];
     };
-    static void StepBatches(Arrays& a, size_t count, float deltaTime, float decay);
+    static void StepBatches(Batch* batches, size_t count, float deltaTime, float decay);
     std::vector<HoresController*> horses_;
-    std::vector<HoresController*> laneHorses_;  // this frame's lanes
-    std::vector<const SceneObject*> laneTracks_;
-    Arrays arrays_;
+    // This frame's lanes: the horse, its track and the numbers.
+    struct Lane {
+        HoresController* horse;
+        const SceneObject* track;
+    };
+    std::vector<Lane> lanes_;
+    std::vector<Batch> batches_;
 };
