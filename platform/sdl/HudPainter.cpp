@@ -35,6 +35,7 @@ float Hash01(uint64_t a, int i) {
 
 void HudPainter::Paint(const std::vector<UiNode>& nodes, HudBatch& b, double time, int pixelWidth, int pixelHeight) {
     now_ = time;
+    texts_.EndFrame();
     for (const UiNode& n : nodes) {
         const SceneObject* o = n.object;
         const float press = (o->Id() == pressedId_ && time - pressedAt_ < 0.15) ? 1.0f : 0.0f;
@@ -194,6 +195,21 @@ void HudPainter::DrawText(const UiNode& n, const Text& t, HudBatch& b, float pre
     if (!font_.Loaded()) return;
     const float s = n.scale;
     const float x0 = n.rect.x * s, y0 = n.rect.y * s - press * 2 * s, w = n.rect.w * s, h = n.rect.h * s;
+    Color c = t.color;
+    if (n.disabled) c = WithAlpha(Greyed(c), 0.85f);
+    // A label is laid out again only when something its quads depend on changed.
+    HudTextCache::Key key{t.text, x0, y0, w, h, s, t.fontSize, c, t.alignment};
+    if (const std::vector<HudVertex>* kept = texts_.Find(n.object->Id(), key)) {
+        b.Append(*kept);
+        return;
+    }
+    HudBatch quads;
+    LayOutText(t, x0, y0, w, h, s, c, quads);
+    b.Append(quads.Vertices());
+    texts_.Store(n.object->Id(), std::move(key), quads.Vertices());
+}
+
+void HudPainter::LayOutText(const Text& t, float x0, float y0, float w, float h, float s, Color c, HudBatch& b) {
     float px = t.fontSize * s;
     const float maxW = std::max(1.0f, w - 4 * s);
     std::vector<std::string> lines = Wrap(t.text, px, maxW);
@@ -208,8 +224,6 @@ void HudPainter::DrawText(const UiNode& n, const Text& t, HudBatch& b, float pre
     const float k = px / HudFont::kBasePx;
     const float lh = font_.LineHeight() * k;
 
-    Color c = t.color;
-    if (n.disabled) c = WithAlpha(Greyed(c), 0.85f);
     // Light text gets a dark outline so it reads over the scene and over light panels alike.
     const bool outline = Luminance(c) > 0.55f;
     const float outlineField = std::clamp(1.8f / k, 1.2f, 4.8f) * HudFont::kFieldPerPixel;

@@ -9,6 +9,7 @@
 
 #include "platform/sdl/HudBatch.h"
 #include "platform/sdl/HudFont.h"
+#include "platform/sdl/HudTextCache.h"
 #include "platform/sdl/SpriteLibrary.h"
 #include "platform/sdl/UiLayout.h"
 
@@ -36,11 +37,13 @@ private:
     void DrawSlider(const UiNode& n, HudBatch& b);
     void DrawToggle(const UiNode& n, HudBatch& b);
     void DrawText(const UiNode& n, const Text& t, HudBatch& b, float press);
+    void LayOutText(const Text& t, float x0, float y0, float w, float h, float s, Color c, HudBatch& b);
     void DrawSparkles(const UiNode& n, HudBatch& b, double time);
 
     TextureAtlas& atlas_;
     HudFont& font_;
     SpriteLibrary& sprites_;
+    HudTextCache texts_;
     uint64_t pressedId_ = 0;
     double pressedAt_ = -10;
     double now_ = 0;
