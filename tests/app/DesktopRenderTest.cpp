@@ -294,16 +294,29 @@ TEST(DesktopFontTest, DecodesTextAndMeasuresTheFont) {
     EXPECT_EQ(painter.Wrap("one\ntwo", 28, 1000), (std::vector<std::string>{"one", "two"}));
 }
 
-TEST(DesktopHudTest, ADisabledButtonLooksGreyAndLabelsScaleWithTheWindow) {
-    TextureAtlas atlas(512);
+// The HUD's painter over the system font and our own drawn sprites, with an empty canvas.
+struct HudRig {
+    TextureAtlas atlas{512};
     HudFont font;
-    std::string error;
-    if (!font.Load(HudFont::DefaultFile("/nonexistent"), &atlas, error)) GTEST_SKIP() << error;
-    SpriteLibrary sprites(atlas, "/nonexistent");
-    HudPainter painter(atlas, font, sprites);
+    SpriteLibrary sprites{atlas, "/nonexistent"};
+    HudPainter painter{atlas, font, sprites};
     Scene scene;
-    SceneObject* canvas = scene.CreateObject("Canvas");
-    canvas->AddComponent<Canvas>();
+    SceneObject* canvas = nullptr;
+    std::string error;
+    bool Ready() {
+        if (!font.Load(HudFont::DefaultFile("/nonexistent"), &atlas, error)) return false;
+        canvas = scene.CreateObject("Canvas");
+        canvas->AddComponent<Canvas>();
+        return true;
+    }
+};
+
+TEST(DesktopHudTest, ADisabledButtonLooksGreyAndLabelsScaleWithTheWindow) {
+    HudRig rig;
+    if (!rig.Ready()) GTEST_SKIP() << rig.error;
+    HudPainter& painter = rig.painter;
+    Scene& scene = rig.scene;
+    SceneObject* canvas = rig.canvas;
     SceneObject* button = scene.CreateObject("Up_btn", canvas);
     button->AddComponent<RectTransform>()->sizeDelta = {200, 80};
     button->AddComponent<Image>()->sprite = "button_green";
@@ -335,23 +348,16 @@ TEST(DesktopHudTest, ADisabledButtonLooksGreyAndLabelsScaleWithTheWindow) {
 
 // Labels are kept as quads between frames: every change of what they show lays them out anew.
 TEST(DesktopHudTest, AKeptLabelFollowsEveryChangeOfTextSizePlaceAndColour) {
-    TextureAtlas atlas(512);
-    HudFont font;
-    std::string error;
-    if (!font.Load(HudFont::DefaultFile("/nonexistent"), &atlas, error)) GTEST_SKIP() << error;
-    SpriteLibrary sprites(atlas, "/nonexistent");
-    HudPainter painter(atlas, font, sprites);
-    Scene scene;
-    SceneObject* canvas = scene.CreateObject("Canvas");
-    canvas->AddComponent<Canvas>();
-    SceneObject* label = scene.CreateObject("Coins_txt", canvas);
+    HudRig rig;
+    if (!rig.Ready()) GTEST_SKIP() << rig.error;
+    SceneObject* label = rig.scene.CreateObject("Coins_txt", rig.canvas);
     auto* rect = label->AddComponent<RectTransform>();
     rect->sizeDelta = {400, 100};
     Text* text = label->AddComponent<Text>();
     text->text = "$ 8";
     auto glyphs = [&] {
         HudBatch batch;
-        painter.Paint(UiLayout::Build(scene, 540, 960), batch, 0, 540, 960);
+        rig.painter.Paint(UiLayout::Build(rig.scene, 540, 960), batch, 0, 540, 960);
         std::vector<HudVertex> out;
         for (const HudVertex& v : batch.Vertices())
             if (v.mode == 1) out.push_back(v);
