@@ -198,6 +198,12 @@ TEST_F(HouseAdsTest, BannerAndMRecAreStripsOnTheCanvasShownAndHiddenOnceLoaded) 
     HouseAdSettings settings;
     settings.mrecFill = 1;
     Stage(settings);
+    // The interface that fills the screen, and a panel centred on it.
+    SceneObject* screen = scene.CreateObject("UiManager", CanvasObject());
+    auto* game = screen->AddComponent<RectTransform>();
+    game->anchorMin = {0, 0};
+    game->anchorMax = {1, 1};
+    game->sizeDelta = {0, 0};
     auto banner = network->CreateBanner("unit");
     int opened = 0;
     banner->onOpening = [&] { ++opened; };
@@ -208,11 +214,18 @@ TEST_F(HouseAdsTest, BannerAndMRecAreStripsOnTheCanvasShownAndHiddenOnceLoaded) 
     banner->Show();
     ASSERT_TRUE(Shown("HouseAd_Banner"));
     EXPECT_FALSE(scene.Find("HouseAd_Banner")->GetComponent<Panel>()) << "a strip leaves the game playable";
+    const UiRect strip = Canvas::RectOf(*scene.Find("HouseAd_Banner")), rest = Canvas::RectOf(*screen);
+    EXPECT_EQ(strip.y, 0);
+    EXPECT_EQ(rest.y, strip.h) << "the interface sits above the banner";
+    EXPECT_EQ(rest.y + rest.h, 960) << "and keeps its top";
+    banner->Show();
+    EXPECT_EQ(Canvas::RectOf(*screen).y, strip.h) << "lifted once";
     scene.Find("HouseAd_Banner")->GetComponent<Button>()->Press();
     Run(0.1);
     EXPECT_EQ(opened, 1);
     banner->Hide();
     EXPECT_FALSE(Shown("HouseAd_Banner"));
+    EXPECT_EQ(game->sizeDelta.y, 0) << "the interface has the screen again";
     mediation->CreateMRec("mrec");
     Run(1.1);
     mediation->ShowMRec("mrec");
