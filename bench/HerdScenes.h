@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "ads/GetDataFromeJson.h"
+#include "app/AdProviders.h"
 #include "app/GameApp.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
@@ -73,10 +75,11 @@ public:
 };
 
 // Scene 1 as the build lists it, on simulated time. With `onDisk` the store writes behind to a save
-// folder on a writer thread, as the game does; otherwise it stays in memory.
+// folder on a writer thread, as the game does; otherwise it stays in memory. With `adverts` the
+// advertising objects come too, with the house providers.
 class GameScene {
 public:
-    GameScene(int horses, bool onDisk, uint64_t seed = 7) {
+    GameScene(int horses, bool onDisk, uint64_t seed = 7, bool adverts = false) : adverts_(adverts) {
         Log::SetEcho(false);
         RegisterGameTypes();
         if (onDisk) {
@@ -95,6 +98,10 @@ public:
         Device::SetBackend(std::make_shared<RecordingDevice>());
         Random::Seed(seed);
         Scene::SetMain(&scene_);
+        if (adverts_) {
+            InstallAdProviders({}, folder_, seed);
+            GetDataFromeJson::DataAlredyGet = false;  // a new run for each scene
+        }
         WriteOwnedTracks(*store_, horses);
 
         const nlohmann::json scenes = ReadContentJson("scenes.json");
@@ -104,6 +111,7 @@ public:
             if (s["index"] == 1)
                 for (const auto& e : s["files"]) {
                     const std::string file = e.is_string() ? e.get<std::string>() : e["file"].get<std::string>();
+                    if (!adverts && (file == "ads.json" || file.rfind("native-", 0) == 0)) continue;
                     SceneObject* parent = e.is_object() ? loader.Resolve(e["parent"], file) : nullptr;
                     loader.Build(ReadContentJson(file), file, parent);
                 }
@@ -116,6 +124,7 @@ public:
     }
     ~GameScene() {
         scene_.Clear();
+        if (adverts_) RemoveAdProviders();
         Scene::SetMain(nullptr);
         PrefStore::SetMain(nullptr);
         ownedStore_.reset();
@@ -135,6 +144,7 @@ public:
     }
 
 private:
+    bool adverts_;
     std::filesystem::path folder_;
     std::unique_ptr<PrefStore> ownedStore_;
     PrefStore* store_ = nullptr;

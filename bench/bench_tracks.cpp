@@ -39,9 +39,10 @@ using herd::kLoop;
 using herd::kLoopSize;
 using herd::PlaceOnLoop;
 
-// The game scene with its store on disk, written behind as the game does.
+// The game scene with its store on disk, written behind as the game does; `adverts` false leaves
+// out the advertising objects (service, loader, analytics, native slots).
 struct GameScene : herd::GameScene {
-    explicit GameScene(int horses) : herd::GameScene(horses, true) {}
+    explicit GameScene(int horses, bool adverts = true) : herd::GameScene(horses, true, 7, adverts) {}
 };
 
 // One simulated second of the whole game per iteration.
@@ -69,6 +70,17 @@ void BM_LimitKernelSixTracksThirtyHorses(benchmark::State& state) {
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LimitKernelSixTracksThirtyHorses)->Unit(benchmark::kMillisecond);
+
+// The same second without and with the advertising objects and their house providers, in one run:
+// while no advert is on screen they should cost nothing measurable.
+void BM_GameAdverts(benchmark::State& state) {
+    GameScene game(30, state.range(0) != 0);
+    for (auto _ : state)
+        for (int f = 0; f < 60; ++f) game.Frame();
+    state.counters["us_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 60.0 * 1e-6,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GameAdverts)->ArgName("adverts")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The subsystems of the same frame, each run on its own over the same scene (ns per frame).
 enum class Subsystem { HorseUpdates, PhysicsStep, UiRefresh, TrackAndGameUpdates };
