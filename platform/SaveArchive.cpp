@@ -65,6 +65,8 @@ std::string FromBytes(const Json& j, const std::string& where) {
 PrefStoreError Bad(const std::string& what) { return PrefStoreError("not a valid exported save: " + what); }
 }  // namespace
 
+std::string Checksum(const std::string& bytes) { return Sha256(bytes); }
+
 std::string Encode(const Entries& entries) {
     Json list = Json::array();
     for (const auto& [key, value] : entries) {

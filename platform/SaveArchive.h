@@ -17,6 +17,8 @@ using Entries = std::vector<std::pair<std::string, PrefStore::Value>>;
 constexpr int Version = 1;
 
 std::string Encode(const Entries& entries);
+// The checksum as written in the file: SHA-256 of `bytes` in lower-case hex.
+std::string Checksum(const std::string& bytes);
 // Checks everything (format, version, count, checksum, every entry, no key twice) before it returns.
 // Throws PrefStoreError naming what is wrong.
 Entries Decode(const std::string& text);

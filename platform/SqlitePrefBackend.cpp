@@ -164,6 +164,9 @@ SqlitePrefBackend::SqlitePrefBackend(const std::filesystem::path& file, Mode mod
         CheckHeader();
     }
 
+    // Opening a WAL file makes an empty WAL and its index; a refused file is left with neither.
+    const std::filesystem::path wal = file_.string() + "-wal", shm = file_.string() + "-shm";
+    const bool hadWal = std::filesystem::exists(wal, ec), hadShm = std::filesystem::exists(shm, ec);
     const int flags = (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(file_.c_str(), &db_, flags, nullptr);
     try {
@@ -192,6 +195,8 @@ SqlitePrefBackend::SqlitePrefBackend(const std::filesystem::path& file, Mode mod
         erase_ = Prepare("DELETE FROM entries WHERE key = ?1");
     } catch (...) {
         Close();
+        if (!hadWal && std::filesystem::file_size(wal, ec) == 0 && !ec) std::filesystem::remove(wal, ec);
+        if (!hadShm) std::filesystem::remove(shm, ec);
         throw;
     }
 }
