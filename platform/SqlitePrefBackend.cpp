@@ -230,7 +230,7 @@ void SqlitePrefBackend::CheckSchema() {
         if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
         const int32_t v = rc == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 0;
         sqlite3_finalize(stmt);
-        if (rc != SQLITE_ROW) Damaged("SQLite cannot read it (" + std::string(sqlite3_errmsg(db_)) + ")");
+        if (rc != SQLITE_ROW) Unreadable();
         return v;
     };
     CheckIdentity(file_, pragma("PRAGMA application_id"), pragma("PRAGMA user_version"));
@@ -245,7 +245,7 @@ void SqlitePrefBackend::CheckSchema() {
         sql = text ? text : "";
     }
     sqlite3_finalize(stmt);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) Damaged("SQLite cannot read it (" + std::string(sqlite3_errmsg(db_)) + ")");
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) Unreadable();
     if (!sql) Damaged("it has no entries table, so it is damaged or not a Furlong store");
     if (*sql != CreateSql) Damaged("its entries table is not laid out as this game makes it (" + *sql + ")");
 }
@@ -308,6 +308,14 @@ bool SqlitePrefBackend::SetAsideUnfinished() {
     Log::Error("preference store: " + file_.string() + " was an unfinished new store (no tables); kept as " + aside +
                " and made anew");
     return true;
+}
+
+void SqlitePrefBackend::Unreadable() const {
+    // Damage is what SQLite finds wrong inside the file; a disk or folder that fails is not.
+    const int code = sqlite3_extended_errcode(db_) & 0xFF;
+    if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
+        Damaged("SQLite cannot read it (" + std::string(sqlite3_errmsg(db_)) + ")");
+    Fail("cannot read the store file");
 }
 
 void SqlitePrefBackend::Damaged(const std::string& what) const {

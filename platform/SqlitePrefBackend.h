@@ -42,6 +42,7 @@ private:
     sqlite3_stmt* Prepare(const char* sql);
     [[noreturn]] void Fail(const std::string& doing) const;
     [[noreturn]] void Damaged(const std::string& what) const;
+    [[noreturn]] void Unreadable() const;
     void Close();
 
     std::filesystem::path file_;
