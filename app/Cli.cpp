@@ -4,6 +4,9 @@
 #include <CLI/CLI.hpp>
 
 #include "app/GameApp.h"
+#include "app/GameSave.h"
+
+#include <unistd.h>
 #include "app/PrefsCommand.h"
 #include "app/SaveCommand.h"
 
@@ -79,5 +82,12 @@ int RunFurlong(int argc, char** argv) {
     if (*runOpt) o.runFor = runFor;
     if (*seedOpt) o.seed = seed;
     if (*nowOpt) o.now = now;
-    return RunGame(o);
+    const int code = RunGame(o);
+    if (code == ExitCode::Restart) {
+        // A backup was restored from the window: the game starts again, as the player left it then.
+        execv("/proc/self/exe", argv);
+        std::cerr << "furlong: the backup is restored; start the game again\n";
+        return ExitCode::Ok;
+    }
+    return code;
 }

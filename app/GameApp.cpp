@@ -11,6 +11,7 @@
 
 #include "app/AudioLog.h"
 #include "app/GameSave.h"
+#include "app/SaveStatus.h"
 #include "app/Script.h"
 #include "app/UiScriptActions.h"
 #include "app/UiDump.h"
@@ -91,6 +92,7 @@ void RegisterGameTypes() {
     RegisterUiComponents();
     Script::RegisterBuiltinActions();
     RegisterUiScriptActions();
+    SaveStatus::Register();
 }
 
 int RunGame(const GameOptions& o) {
@@ -168,6 +170,7 @@ int RunGame(const GameOptions& o) {
                       nullptr};
     if (presenter) ctx.screenshot = [&](const std::string& path) { return presenter->SaveScreenshot(path); };
     PresenterEvents events{ctx.pause, ctx.focus, ctx.quit};
+    save.quit = ctx.quit;
 
     std::optional<double> gameStart;  // scene time when the game scene became active
     scene.SetInputHook([&] {

@@ -13,9 +13,16 @@
 
 namespace {
 constexpr double BackupMinutes[] = {1, 5, 20, 60};
+GameSave*& CurrentSave() {
+    static GameSave* current = nullptr;
+    return current;
 }
+}  // namespace
+
+GameSave* GameSave::Current() { return CurrentSave(); }
 
 GameSave::~GameSave() {
+    if (CurrentSave() == this) CurrentSave() = nullptr;
     if (backups_) backups_->Wait();
     if (store_ && &PrefStore::Main() == store_.get()) PrefStore::SetMain(nullptr);
 }
@@ -69,6 +76,7 @@ int GameSave::Open(const std::string& saveDir, bool headless, std::string& first
             return ExitCode::SaveDamaged;
         }
         damaged_ = std::string(e.what()) + "." + advice;
+        goodBackup_ = good;
         store_ = std::make_unique<PrefStore>();  // nothing of this run is written until it is restored
     } catch (const PrefStoreError& e) {
         std::cerr << "furlong: " << e.what() << "\n";
@@ -77,32 +85,25 @@ int GameSave::Open(const std::string& saveDir, bool headless, std::string& first
     // The loop's saves go on the store's writer thread: a slow disk must not hold up a frame.
     store_->SetBackgroundWrites(true);
     PrefStore::SetMain(store_.get());
+    CurrentSave() = this;
     return ExitCode::Ok;
 }
 
-bool GameSave::RestoreNewestBackup(std::string& message) {
-    const auto good = backups_->NewestGood();
-    if (good.empty()) {
-        message = "there is no good backup in " + backups_->Folder().string();
+bool GameSave::RestoreAndRestart(std::string& message) {
+    if (!damaged_ || goodBackup_.empty()) {
+        message = "there is no good backup to restore";
         return false;
     }
     std::ostringstream out;
-    if (RestoreSave(folder_, good, out) != 0) {
+    if (RestoreSave(folder_, goodBackup_, out) != 0) {
         message = out.str();
+        Log::Error("restoring " + goodBackup_.string() + " failed: " + message);
         return false;
     }
-    try {
-        auto store = PrefStore::OpenFolder(folder_);
-        store->SetBackgroundWrites(true);
-        PrefStore::SetMain(store.get());
-        store_ = std::move(store);
-    } catch (const PrefStoreError& e) {
-        message = e.what();
-        return false;
-    }
-    damaged_.reset();
-    message = "restored " + good.string();
-    Log::Info("the saved game was restored from " + good.string());
+    Log::Info("the saved game was restored from " + goodBackup_.string() + "; " + out.str());
+    restored_ = true;
+    message = "restored " + goodBackup_.string();
+    if (quit) quit();
     return true;
 }
 
@@ -120,6 +121,7 @@ void GameSave::Tick(double realSeconds, double playSeconds) {
 
 int GameSave::Close() {
     if (backups_) backups_->Wait();
+    if (restored_) return ExitCode::Restart;
     if (damaged_) {
         std::cerr << "furlong: the saved game in " << folder_.string()
                   << " is damaged and was left as it was; nothing of this run was saved\n";

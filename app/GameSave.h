@@ -1,6 +1,7 @@
 // The saved game of one run: the folder and its lock, the store, timed backups and the final save.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@ constexpr int Content = 3;       // a content file is malformed
 constexpr int SaveDamaged = 4;   // the saved game fails its checks; it was left untouched
 constexpr int SaveBusy = 5;      // another game holds the save folder
 constexpr int NotSaved = 6;      // the final save failed: this run's progress is not on disk
+constexpr int Restart = -1;      // internal: a backup was restored in the window; start the game again
 }  // namespace ExitCode
 
 class GameSave {
@@ -34,9 +36,17 @@ public:
     const std::filesystem::path& Folder() const { return folder_; }
     // Set when the saved game was refused as damaged (window runs only).
     const std::optional<std::string>& Damaged() const { return damaged_; }
-    // Replaces the damaged save with the newest good backup and opens it; false (with a message) when
-    // there is none or it fails.
-    bool RestoreNewestBackup(std::string& message);
+    // The newest good backup found when the save was refused, or empty.
+    const std::filesystem::path& GoodBackup() const { return goodBackup_; }
+    // The player agreed: puts the newest good backup in place of the damaged save (which is kept
+    // aside unchanged) and ends the run so that the game starts again on it. False, with the reason,
+    // when it could not.
+    bool RestoreAndRestart(std::string& message);
+    // Ends the run (set by the loop).
+    std::function<void()> quit;
+
+    // The run's save, for the window's notices; null outside a run.
+    static GameSave* Current();
 
     // At pause and focus loss: a failure keeps the changes in memory and shows the notice.
     void SaveNow();
@@ -53,5 +63,7 @@ private:
     std::unique_ptr<PrefStore> store_;
     std::unique_ptr<SaveBackups> backups_;
     std::optional<std::string> damaged_;
+    std::filesystem::path goodBackup_;
+    bool restored_ = false;
     size_t nextBackup_ = 0;
 };

@@ -64,7 +64,7 @@ TEST_F(SaveGameTest, ASaveThatFailsNeverEndsTheRunAndIsNeverReportedSaved) {
     } cases[] = {
         // Room for the store's index and a few pages, so the game starts and the disk fills as it plays.
         {"a disk that fills up",
-         "dd if=/dev/zero of=$D/fill bs=4096 count=$(( $(df --output=avail -B4096 $D | tail -1) - 12 )) 2>/dev/null",
+         "dd if=/dev/zero of=$D/fill bs=4096 count=$(( $(df --output=avail -B4096 $D | tail -1) - 9 )) 2>/dev/null",
          "rm -f $D/fill", 6, "NOT saved", true},
         {"a read-only save file", "mount --bind $D/prefs.db $D/prefs.db && mount -o remount,ro,bind $D/prefs.db", "", 6,
          "NOT saved"},
