@@ -115,7 +115,9 @@ void GameSave::Tick(double realSeconds, double playSeconds) {
     store_->Tick(realSeconds);
     if (damaged_ || nextBackup_ >= std::size(BackupMinutes) || playSeconds < BackupMinutes[nextBackup_] * 60) return;
     const int minutes = static_cast<int>(BackupMinutes[nextBackup_++]);
-    // What is in the file is at most a second behind; the copy runs beside the game.
+    // Saved first, so the backup holds this moment even when simulated time runs far ahead of the
+    // write-behind; the copy itself runs beside the game.
+    store_->TrySave();
     backups_->TakeInBackground(std::to_string(minutes) + "min", WallClock::Main().Now().ToIso());
 }
 

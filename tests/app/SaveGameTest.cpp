@@ -9,6 +9,7 @@
 
 #include "FurlongProcess.h"
 #include "TempFolder.h"
+#include "platform/PrefStore.h"
 #include "platform/SaveFolderLock.h"
 
 namespace {
@@ -174,6 +175,27 @@ TEST_F(SaveGameTest, ExportAndImportCarryEveryEntryAndABadFileChangesNothing) {
     EXPECT_EQ(bad.code, 2);
     EXPECT_TRUE(Has(bad.err, "checksum")) << bad.err;
     EXPECT_EQ(Tool({"prefs", "list"}).out, before);
+}
+
+TEST_F(SaveGameTest, AHundredThousandEntriesRoundTripExactly) {
+    {
+        auto store = PrefStore::OpenFolder(save.Path());
+        for (int i = 0; i < 100000; ++i) {
+            const std::string key = "k" + std::to_string(i) + (i % 7 == 0 ? std::string("\0\xFF", 2) : "");
+            if (i % 3 == 0) store->SetInt(key, i * 7919);
+            else if (i % 3 == 1) store->SetFloat(key, static_cast<float>(i) / 3.0f);
+            else store->SetString(key, std::string(i % 40, static_cast<char>('a' + i % 26)) + "\n");
+        }
+    }
+    const auto file = work / "big.json";
+    ASSERT_EQ(Tool({"save", "export", file.string()}).code, 0);
+    TempFolder other;
+    const FurlongResult in = Tool({"save", "import", file.string()}, other.Path());
+    ASSERT_EQ(in.code, 0) << in.err;
+    const auto a = PrefStore::OpenReadOnly(save / "prefs.db")->List();
+    const auto b = PrefStore::OpenReadOnly(other / "prefs.db")->List();
+    ASSERT_EQ(a.size(), 100000u);
+    EXPECT_TRUE(a == b);
 }
 
 TEST_F(SaveGameTest, AHeadlessRunWithoutASaveFolderUsesATemporaryOneAndSaysSoFirst) {
