@@ -137,6 +137,8 @@ TEST_F(SaveGameTest, OneGameAtATimePerSaveFolder) {
     TempFolder::WriteFile(work / "x.json", "{}");
     EXPECT_EQ(Tool({"save", "import", (work / "x.json").string()}).code, 2) << "checked before the lock";
     EXPECT_EQ(Tool({"save", "restore"}).code, 5);
+    EXPECT_EQ(Tool({"prefs", "set", "TotalCoins", "text", "1"}).code, 5) << "a change the game would overwrite";
+    EXPECT_EQ(Tool({"prefs", "list"}).code, 0) << "reading is fine";
 }
 
 TEST_F(SaveGameTest, BackupsAreTakenWhilePlayingAndAtQuitAndListedWithBalanceAndLevel) {
