@@ -20,6 +20,8 @@ pause() { sleep "$(printf '0.%03d' $((RANDOM % $1)))"; }
 "$F" --headless --run-for 70 --seed 1 --save-dir "$D" >/dev/null 2>&1 || { echo "the first run failed" >&2; exit 1; }
 last=$("$F" prefs get TotalCoins --save-dir "$D")
 acked=0
+killed=0
+finished=0
 start=$(date +%s%N)
 for i in $(seq 1 "$N"); do
   if [ $((i % 25)) -eq 0 ]; then
@@ -35,11 +37,14 @@ for i in $(seq 1 "$N"); do
     continue
   fi
   if [ $((i % 2)) -eq 0 ]; then
-    "$F" --headless --run-for $((60 + RANDOM % 4000)) --seed "$i" --save-dir "$D" >/dev/null 2>&1 &
+    # Runs of 1 to 130 minutes of play take about 0.01 to 0.4 s: most are killed while they play, back
+    # up or save, some finish (their final save and quit backup then counted as done).
+    "$F" --headless --run-for $((60 + RANDOM % 7800)) --seed "$i" --save-dir "$D" >/dev/null 2>&1 &
     pid=$!
-    pause 250
+    pause 300
     kill -9 "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
+    if [ $? -eq 137 ]; then killed=$((killed + 1)); else finished=$((finished + 1)); fi
   else
     # Acknowledged writes: a number is recorded only after "prefs set" said it was saved.
     setsid bash -c 'for n in $(seq '"$((acked + 1))"' '"$((acked + 200))"'); do
@@ -63,7 +68,8 @@ for i in $(seq 1 "$N"); do
   "$F" save backups --save-dir "$D" | grep '^backup-' | grep -vq damaged || problem "no good backup"
 done
 ms=$((($(date +%s%N) - start) / 1000000))
-echo "kill trials: $N in $((ms / 1000)).$((ms % 1000 / 100)) s; balance $last; acknowledged writes $acked;" \
+echo "kill trials: $N in $((ms / 1000)).$((ms % 1000 / 100)) s; game runs killed $killed, finished $finished;" \
+     "balance $last; acknowledged writes $acked;" \
      "backups now: $("$F" save backups --save-dir "$D" | grep -c '^backup-')" >&2
 echo "$((N - fails)) passed, $fails failed"
 [ "$fails" -eq 0 ]
