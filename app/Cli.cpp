@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include "app/PrefsCommand.h"
 #include "app/SaveCommand.h"
+#include "platform/Log.h"
 
 #include <charconv>
 #include <cmath>
@@ -85,6 +86,7 @@ int RunFurlong(int argc, char** argv) {
     const int code = RunGame(o);
     if (code == ExitCode::Restart) {
         // A backup was restored from the window: the game starts again, as the player left it then.
+        Log::Flush();
         execv("/proc/self/exe", argv);
         std::cerr << "furlong: the backup is restored; start the game again\n";
         return ExitCode::Ok;

@@ -80,30 +80,46 @@ std::optional<int64_t> Int64TextPref::Parse(std::string_view text) {
     return v;
 }
 
+std::optional<int64_t> Int64TextPref::Stored() const {
+    const std::string* text = PrefStore::Main().FindString(key_);
+    return Parse(text ? std::string_view(*text) : std::string_view(default_));
+}
+
 int64_t Int64TextPref::Get() const {
+    if (const auto v = Stored()) return *v;
     const std::string text = PrefStore::Main().GetString(key_, default_);
-    if (const auto v = Parse(text)) return *v;
     ReportPrefParseError(PrefParseError(key_, text, "a decimal integer; counting on from " + default_ +
                                                         ", the text is kept under \"" + RecoveryKey() + "\" at the next write"));
     const auto fallback = Parse(default_);
     return fallback ? *fallback : 0;
 }
 
+Int64TextPref& Int64TextPref::operator+=(int64_t v) {
+    // The common case reads and parses the text once; an unreadable one goes the long way.
+    if (const auto stored = Stored()) {
+        Write(SaturatingAdd64(*stored, v));
+        return *this;
+    }
+    return *this = SaturatingAdd64(Get(), v);
+}
+
 Int64TextPref& Int64TextPref::operator=(int64_t v) {
     PrefStore& store = PrefStore::Main();
-    if (store.HasKey(key_)) {
+    if (store.HasKey(key_) && !Stored() && !store.HasKey(RecoveryKey())) {
         const std::string old = store.GetString(key_, default_);
-        if (!Parse(old) && !store.HasKey(RecoveryKey())) {
-            store.SetString(RecoveryKey(), old);
-            Log::Error("stored value of \"" + key_ + "\" was unreadable (\"" + old + "\"); kept under \"" + RecoveryKey() +
-                       "\"");
-        }
+        store.SetString(RecoveryKey(), old);
+        Log::Error("stored value of \"" + key_ + "\" was unreadable (\"" + old + "\"); kept under \"" + RecoveryKey() +
+                   "\"");
     }
+    Write(v);
+    return *this;
+}
+
+void Int64TextPref::Write(int64_t v) {
     char buf[24];
     auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v);
     (void)ec;
-    store.SetString(key_, std::string_view(buf, static_cast<size_t>(ptr - buf)));
-    return *this;
+    PrefStore::Main().SetString(key_, std::string_view(buf, static_cast<size_t>(ptr - buf)));
 }
 
 std::string DoubleTextPref::Format(double v) {

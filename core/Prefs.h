@@ -161,9 +161,9 @@ public:
     int64_t Get() const;
     Int64TextPref& operator=(int64_t v);
     // Additions saturate at the ends of the 64-bit range.
-    Int64TextPref& operator+=(int64_t v) { return *this = SaturatingAdd64(Get(), v); }
+    Int64TextPref& operator+=(int64_t v);
     Int64TextPref& operator-=(int64_t v) {
-        return *this = v == INT64_MIN ? SaturatingAdd64(SaturatingAdd64(Get(), INT64_MAX), 1) : SaturatingAdd64(Get(), -v);
+        return v == INT64_MIN ? (*this += INT64_MAX) += 1 : *this += -v;
     }
     const std::string& Key() const { return key_; }
     // Where an unreadable text goes when the game first writes the key: the key + ".unreadable"
@@ -173,6 +173,9 @@ public:
     static std::optional<int64_t> Parse(std::string_view text);
 
 private:
+    // The stored value when it is readable (absent: the default); nullopt when it is not.
+    std::optional<int64_t> Stored() const;
+    void Write(int64_t v);
     std::string key_;
     std::string default_;
 };

@@ -234,6 +234,8 @@ std::string PrefStore::GetString(std::string_view key, std::string_view defaultV
     return v ? *v : std::string(defaultValue);
 }
 
+const std::string* PrefStore::FindString(std::string_view key) const { return Find<std::string>(key); }
+
 void PrefStore::SetInt(std::string_view key, int32_t value) { Write<int32_t>(key, value); }
 void PrefStore::SetFloat(std::string_view key, float value) { Write<float>(key, value); }
 void PrefStore::SetString(std::string_view key, std::string_view value) { Write<std::string>(key, value); }

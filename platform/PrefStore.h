@@ -78,6 +78,9 @@ public:
     int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const;
     float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+    // The text under `key` without a copy (valid until the next write to the store); null when the
+    // key is absent or holds another kind.
+    const std::string* FindString(std::string_view key) const;
 
     void SetInt(std::string_view key, int32_t value);
     void SetFloat(std::string_view key, float value);

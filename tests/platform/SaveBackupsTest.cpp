@@ -32,17 +32,19 @@ TEST_F(SaveBackupsTest, ABackupIsACheckedCopyOfWhatIsSaved) {
 }
 
 TEST_F(SaveBackupsTest, TakenWhileTheGameWritesItIsOneMoment) {
+    std::vector<std::string> keys;
+    for (int k = 0; k < 50; ++k) keys.push_back(std::string("k") += std::to_string(k));
     std::atomic<bool> stop{false};
     std::thread writer([&] {
         for (int i = 0; !stop; ++i) {
-            for (int k = 0; k < 50; ++k) store->SetInt("k" + std::to_string(k), i);
+            for (const auto& key : keys) store->SetInt(key, i);
             store->Save();
         }
     });
     for (int n = 0; n < 5; ++n) {
         const auto copy = PrefStore::OpenReadOnly(backups.Take("test", "2026-12-22T10:00:00"));
-        const int32_t first = copy->GetInt("k0", -1);
-        for (int k = 0; k < 50; ++k) EXPECT_EQ(copy->GetInt("k" + std::to_string(k), -1), first) << k;
+        const int32_t first = copy->GetInt(keys[0], -1);
+        for (const auto& key : keys) EXPECT_EQ(copy->GetInt(key, -1), first) << key;
     }
     stop = true;
     writer.join();
