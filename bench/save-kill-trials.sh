@@ -37,9 +37,9 @@ for i in $(seq 1 "$N"); do
     continue
   fi
   if [ $((i % 2)) -eq 0 ]; then
-    # Runs of 1 to 130 minutes of play take about 0.01 to 0.4 s: most are killed while they play, back
+    # Runs of 1 to 250 minutes of play take about 0.01 to 0.8 s: most are killed while they play, back
     # up or save, some finish (their final save and quit backup then counted as done).
-    "$F" --headless --run-for $((60 + RANDOM % 7800)) --seed "$i" --save-dir "$D" >/dev/null 2>&1 &
+    "$F" --headless --run-for $((60 + RANDOM % 15000)) --seed "$i" --save-dir "$D" >/dev/null 2>&1 &
     pid=$!
     pause 300
     kill -9 "$pid" 2>/dev/null
