@@ -38,6 +38,7 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 // Runs a shell script in a mount namespace of its own (as root), so it may mount a small or
 // read-only file system that goes away with it. Exit code 77: mounting is not possible here.
 FurlongResult InMountNamespace(const std::string& script, const TempFolder& io) {
+    if (std::system("unshare -m true >/dev/null 2>&1") != 0) return {77, "", "no mount namespace here"};
     const std::string bin = std::getenv("FURLONG_BIN") ? std::getenv("FURLONG_BIN") : "";
     TempFolder::WriteFile(io / "script.sh", "set -u\nF=" + bin + "\n" + script + "\n");
     const std::string command = "unshare -m sh " + (io / "script.sh").string() + " >" + (io / "out").string() + " 2>" +
@@ -183,7 +184,8 @@ TEST_F(SaveGameTest, AHundredThousandEntriesRoundTripExactly) {
     {
         auto store = PrefStore::OpenFolder(save.Path());
         for (int i = 0; i < 100000; ++i) {
-            const std::string key = "k" + std::to_string(i) + (i % 7 == 0 ? std::string("\0\xFF", 2) : "");
+            std::string key = std::string("k") += std::to_string(i);
+            if (i % 7 == 0) key += std::string("\0\xFF", 2);
             if (i % 3 == 0) store->SetInt(key, i * 7919);
             else if (i % 3 == 1) store->SetFloat(key, static_cast<float>(i) / 3.0f);
             else store->SetString(key, std::string(i % 40, static_cast<char>('a' + i % 26)) + "\n");
