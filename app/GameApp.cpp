@@ -9,6 +9,9 @@
 #include <memory>
 #include <thread>
 
+#include "ads/AdsComponents.h"
+#include "app/AdProviders.h"
+#include "app/AdsScriptActions.h"
 #include "app/AudioLog.h"
 #include "app/GameSave.h"
 #include "app/SaveStatus.h"
@@ -90,8 +93,10 @@ void RegisterGameTypes() {
     RegisterCoreComponents();
     RegisterTrackComponents();
     RegisterUiComponents();
+    RegisterAdsComponents();
     Script::RegisterBuiltinActions();
     RegisterUiScriptActions();
+    RegisterAdsScriptActions();
     SaveStatus::Register();
 }
 
@@ -119,7 +124,9 @@ int RunGame(const GameOptions& o) {
     } else {
         WallClock::SetMain(std::make_shared<SystemWallClock>());
     }
-    Random::Seed(o.seed ? *o.seed : std::random_device{}());
+    const uint64_t seed = o.seed ? *o.seed : std::random_device{}();
+    Random::Seed(seed);
+    InstallAdProviders({o.adsFill, o.adsLatency, o.adsFailDisplay}, save.Folder(), seed);
 
     std::unique_ptr<Presenter> presenter;
     if (o.headless) {
@@ -251,6 +258,7 @@ int RunGame(const GameOptions& o) {
     scene.Clear();
     if (const int saved = save.Close(); saved != ExitCode::Ok) code = saved;
     if (!o.audioLog.empty()) WriteAudioLog(o.audioLog);
+    RemoveAdProviders();
     Scene::SetMain(nullptr);
     PrefStore::SetMain(nullptr);
     Log::Flush();
