@@ -1,5 +1,6 @@
-// The idle loop's speed: the whole game scene with six owned tracks of thirty horses, split by
-// subsystem, and one horse's frame from ten to ten thousand horses.
+// The idle loop's speed: the whole game scene with six owned tracks of thirty horses against the
+// yardstick kernel of the same work, split by subsystem, and one horse's frame from ten to ten
+// thousand horses.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>

@@ -61,7 +61,7 @@ LANES_INLINE float Sqrt(float a) { return __builtin_sqrtf(a); }
 // above 1e-8, which changes nothing at float precision but keeps z8 out of the subnormal range,
 // where multiplications take a hundred times longer.
 template <class F>
-LANES_INLINE F Atan2(F y, F x) {
+LANES_INLINE F Atan2(const F& y, const F& x) {
     const F ax = Abs(x), ay = Abs(y);
     const F lo = Min(ax, ay), hi = Max(ax, ay);
     const F z = Select(hi > 0.0f, lo / hi, lo * 0.0f);  // 0 / 0 is dropped at the origin
@@ -77,7 +77,7 @@ LANES_INLINE F Atan2(F y, F x) {
 // Sine and cosine of a small angle (to float precision within |a| <= 0.8, a frame's turn); the
 // caller takes the library's for larger ones. a2 is held above 1e-8 as in Atan2.
 template <class F>
-LANES_INLINE void SinCosSmall(F a, F& sine, F& cosine) {
+LANES_INLINE void SinCosSmall(const F& a, F& sine, F& cosine) {
     const F a2 = Max(a * a, a * 0.0f + 1e-8f), a4 = a2 * a2, a8 = a4 * a4;
     sine = a * ((1.0f - a2 * (1.0f / 6)) + a4 * ((1.0f / 120) - a2 * (1.0f / 5040)) + a8 * (1.0f / 362880));
     cosine = (1.0f - a2 * 0.5f) + a4 * ((1.0f / 24) - a2 * (1.0f / 720)) + a8 * ((1.0f / 40320) - a2 * (1.0f / 3628800));

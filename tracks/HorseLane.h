@@ -39,7 +39,7 @@ LANES_INLINE void TurnSinCos(const lanes::F8& a, lanes::F8& sine, lanes::F8& cos
 }
 
 template <class F>
-LANES_INLINE void Spring(F& value, F& velocity, F target, float dt, float decay) {
+LANES_INLINE void Spring(F& value, F& velocity, const F& target, float dt, float decay) {
     const F change = value - target;
     const F temp = (velocity + kOmega * change) * dt;
     velocity = (velocity - kOmega * temp) * decay;
