@@ -1,6 +1,8 @@
 // What the renderer draws for an object: a named shape with a colour and size, and, for loop
 // shapes, the points of the loop in the object's local space. The renderer knows the shapes.
 #pragma once
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,5 +22,14 @@ public:
     Vector2 textureOffset;
 };
 
-// Marks a panel of the interface: the desktop closes the top-most open panel on Escape.
-class Panel : public ComponentOf<Panel> {};
+// Marks a panel of the interface. The top-most open one owns pointer presses and Escape closes it;
+// requests to open it while others stand open wait here in order (see PanelStack).
+class Panel : public ComponentOf<Panel> {
+public:
+    struct Request {
+        long order = 0;
+        std::function<void()> fill;
+    };
+    std::deque<Request> waiting;
+    void OnDisable() override;
+};

@@ -2,6 +2,7 @@
 #include "ui/LevelUp_pnl.h"
 
 #include "core/GameManager.h"
+#include "platform/PanelStack.h"
 #include "ui/UiManager.h"
 
 void LevelUp_pnl::OnDisable() {
@@ -9,7 +10,7 @@ void LevelUp_pnl::OnDisable() {
     GameManager::GiftBoxCounter = GameManager::GiftBoxCounter + 1;
     if (GameManager::inst && GameManager::inst->Coins_PS) GameManager::inst->Coins_PS->Play();
     UiManager* ui = UiManager::inst;
-    if (GameManager::LevelNo == 10 && ui && ui->RateUs_pnl) ui->RateUs_pnl->SetActive(true);
+    if (GameManager::LevelNo == 10 && ui && ui->RateUs_pnl) PanelStack::Open(*ui->RateUs_pnl);
     if (GameManager::GameTutorial == 2) {
         GameManager::GameTutorial = 3;
         if (ui && ui->Hand) ui->Hand->SetActive(true);

@@ -14,6 +14,7 @@
 #include "platform/Device.h"
 #include "platform/Effects.h"
 #include "platform/Log.h"
+#include "platform/PanelStack.h"
 #include "platform/Scene.h"
 #include "platform/SceneLoader.h"
 #include "tracks/MapManagment.h"
@@ -127,7 +128,10 @@ void UiManager::Start() {
     if (PrasnalManager_Btn) PrasnalManager_Btn->Object()->SetActive(!PersonalManager_pnl::PersonalManager);
     if (Twox_IAP_btn) Twox_IAP_btn->Object()->SetActive(!TwoX_pnl::TwoXEarning);
     // Shown on the first start only, whatever the player does with it.
-    SetShown(Privacy_pnl, PrivacyAccepted == "No");
+    if (Privacy_pnl && PrivacyAccepted == "No")
+        PanelStack::Open(*Privacy_pnl);
+    else
+        SetShown(Privacy_pnl, false);
     PrivacyAccepted = "Yes";
 }
 
@@ -216,9 +220,11 @@ void UiManager::MainLevelUp_btn_press() {
 }
 
 void UiManager::GetReward(const std::string& Value, const std::string& Msg) {
-    SetText(RewardValue_txt, Value + " Coins");
-    SetText(RewardMsg_txt, Msg);
-    SetShown(GetReward_pnl, true);
+    if (!GetReward_pnl) return;
+    PanelStack::Open(*GetReward_pnl, [this, Value, Msg] {
+        SetText(RewardValue_txt, Value + " Coins");
+        SetText(RewardMsg_txt, Msg);
+    });
 }
 
 void UiManager::CameraAngleChange() {
@@ -334,25 +340,37 @@ void UiManager::SelectedMap(int32_t no) {
 }
 
 void UiManager::NotEnufeCoinsActive(const std::string& title, int64_t Coins, const std::string& msg) {
-    SetShown(NotEnufeCoins_pnl, true);
-    SetText(NotEnufeCoins_Title_txt, title);
-    SetText(NotEnufeCoins_Msg_txt, msg);
-    std::string price = "$";  // no blank after the sign in notices
-    price += Abbreviated(Coins);
-    SetText(NotEnufeCoins_Coins_txt, price);
+    if (!NotEnufeCoins_pnl) return;
+    PanelStack::Open(*NotEnufeCoins_pnl, [this, title, Coins, msg] {
+        SetText(NotEnufeCoins_Title_txt, title);
+        SetText(NotEnufeCoins_Msg_txt, msg);
+        std::string price = "$";  // no blank after the sign in notices
+        price += Abbreviated(Coins);
+        SetText(NotEnufeCoins_Coins_txt, price);
+    });
 }
 
 void UiManager::MapRatingIncreseActive(double rating) {
-    SetShown(MapRatingIncreseEffact_pnl, true);
-    if (MapRatingIncreseEffact_MapRating_slider)
-        MapRatingIncreseEffact_MapRating_slider->SetValue(static_cast<float>(rating));
-    SetText(MapRatingIncreseEffact_MapRating_txt, FixedText(rating, 3));
-    if (GameManager::inst && GameManager::inst->CurrantMap)
-        SetText(MapRatingIncreseEffact_MapName_txt, GameManager::inst->CurrantMap->mapData.MapName);
+    if (!MapRatingIncreseEffact_pnl) return;
+    // The track's name is the one current when the rating rose, not when the notice gets its turn.
+    std::string mapName;
+    if (GameManager::inst && GameManager::inst->CurrantMap) mapName = GameManager::inst->CurrantMap->mapData.MapName;
+    PanelStack::Open(*MapRatingIncreseEffact_pnl, [this, rating, mapName] {
+        if (MapRatingIncreseEffact_MapRating_slider)
+            MapRatingIncreseEffact_MapRating_slider->SetValue(static_cast<float>(rating));
+        SetText(MapRatingIncreseEffact_MapRating_txt, FixedText(rating, 3));
+        if (!mapName.empty()) SetText(MapRatingIncreseEffact_MapName_txt, mapName);
+    });
 }
 
 void UiManager::OpanLevelUp_Pnl() {
     if (!levelUp_Pnl) return;
+    // A level-up while the panel (or another) stands open waits its turn: each level-up fills and
+    // pays its own panel.
+    PanelStack::Open(*levelUp_Pnl->Object(), [this] { FillLevelUpPanel(); });
+}
+
+void UiManager::FillLevelUpPanel() {
     LevelUp_pnl& panel = *levelUp_Pnl;
     const int32_t bonus = GameManager::inst ? GameManager::inst->Bonus() : 0;
     const int32_t level = GameManager::LevelNo;
@@ -387,7 +405,6 @@ void UiManager::OpanLevelUp_Pnl() {
             if (auto* picture = AllLevel_btn_List[t]->Object()->GetComponent<Image>()) panel.Map_ic->sprite = picture->sprite;
     }
     if (slider) slider->SetValue(static_cast<float>(level));
-    panel.Object()->SetActive(true);
 }
 
 void UiManager::ShowPanel(const std::string& name) {

@@ -121,5 +121,6 @@ public:
     void OnDestroy() override;
 
 private:
+    void FillLevelUpPanel();
     int32_t reportedMissingTarget_ = -1;
 };

@@ -212,7 +212,7 @@ void SdlPresenter::PollEvents(Scene& scene, const PresenterEvents& events) {
             }
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
-                    PointerRouter::CloseTopPanel(UiLayout::Build(scene, impl_->width, impl_->height));
+                    PointerRouter::CloseTopPanel(scene);
                 break;
             default:
                 break;

@@ -121,9 +121,12 @@ TEST_P(DesktopInputScriptTest, ChangesWhatTheWindowShows) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DesktopInputScriptTest,
     testing::Values(
-        // A click on the switch goes to it through the window and turns it off.
-        InputCase{"tap_switch", "at 0.3 tap-screen 270 880\n",
+        // With the panels closed, a click on the switch goes to it through the window and turns it off.
+        InputCase{"tap_switch", "at 0.3 key Escape\nat 0.4 key Escape\nat 0.6 tap-screen 270 880\n",
                   [](const PngImage& img) { EXPECT_GT(Count(img, kSwitch, Grey), 2500); }},
+        // While a panel is open it owns every press: the switch behind it stays on.
+        InputCase{"tap_switch_behind_panel", "at 0.3 tap-screen 270 880\n",
+                  [](const PngImage& img) { EXPECT_LT(Count(img, kSwitch, Grey), 300); }},
         // A click on the field misses every element and leaves the interface as it was.
         InputCase{"tap_field", "at 0.3 tap-screen 270 700\n",
                   [](const PngImage& img) {
