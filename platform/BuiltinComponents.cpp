@@ -108,6 +108,8 @@ void RegisterBuiltinComponents() {
         m->color = f.ColorOf("color", {1, 1, 1, 1});
         m->size = f.Vec3("size", {1, 1, 1});
         m->width = f.Float("width", 1.0f);
+        m->accent = f.ColorOf("accent", m->accent);
+        m->style = f.Int("style", 0);
         if (f.Has("points")) {
             const auto& pts = f.Raw()["points"];
             if (!pts.is_array()) f.Fail("points", "a list of [x, y, z] points");

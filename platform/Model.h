@@ -12,12 +12,16 @@
 class Model : public ComponentOf<Model> {
 public:
     // "horse", "box", "ground", "track_loop", "finish_line", "spawn_marker", "tree", "fence",
-    // "coin_bag", "flag", ... (unknown shapes draw as a box).
+    // "coin_bag", "flag", "rock", "bush", "stand", "water", "sky" (the colour of the sky over the
+    // models around it; nothing is drawn), ... (unknown shapes draw as a box).
     std::string shape = "box";
     Color color{1, 1, 1, 1};
     Vector3 size{1, 1, 1};
     std::vector<Vector3> points;  // loop shapes: local points in order
     float width = 1.0f;           // loop shapes: the width of the band
+    // A second colour (a loop's rails, a stand's roof); fully transparent means the shape's own.
+    Color accent{0, 0, 0, 0};
+    int style = 0;                // a loop's rails: 0 one bar on posts, 1 two bars, 2 none
     // A picture whose texture scrolls (scenery), in texture units.
     Vector2 textureOffset;
 };

@@ -254,7 +254,7 @@ void HudPainter::PaintWorldEffects(Scene& scene, const Camera* camera, HudBatch&
     if (!camera) return;
     const Sprite& coin = sprites_.Get("coin");
     if (coin.kind != SpriteKind::Icon) return;
-    const float tanHalf = std::tan(camera->fieldOfView * 0.5f * kDeg2Rad);
+    const float tanHalf = camera->TanHalfFov(static_cast<float>(Screen::width) / static_cast<float>(Screen::height));
     for (ParticleEffect* pe : scene.FindAllComponents<ParticleEffect>(false)) {
         if (!pe->IsActiveAndEnabled() || !pe->IsPlaying() || InsideCanvasElement(pe->Object())) continue;
         const float t = static_cast<float>(time - pe->LastPlayTime());
