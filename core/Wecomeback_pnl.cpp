@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/Ui.h"
 #include "tracks/MapManagment.h"
+#include "ui/AudioManager.h"
 
 namespace {
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
@@ -67,4 +68,5 @@ void Wecomeback_pnl::OnDisable() {
     // then would be lost.
     GameManager::TotalCoins = Plus(GameManager::TotalCoins, Coins);
     if (GameManager::inst && GameManager::inst->Coins_PS) GameManager::inst->Coins_PS->Play();
+    AudioManager::Effect("Reward");
 }

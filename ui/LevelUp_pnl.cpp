@@ -3,11 +3,13 @@
 
 #include "core/GameManager.h"
 #include "platform/PanelStack.h"
+#include "ui/AudioManager.h"
 #include "ui/UiManager.h"
 
 void LevelUp_pnl::OnDisable() {
     GameManager::TotalCoins = GameManager::TotalCoins.Get() + static_cast<int64_t>(Bonus);
     GameManager::GiftBoxCounter = GameManager::GiftBoxCounter + 1;
+    AudioManager::Effect("GiftBox");
     if (GameManager::inst && GameManager::inst->Coins_PS) GameManager::inst->Coins_PS->Play();
     UiManager* ui = UiManager::inst;
     if (GameManager::LevelNo == 10 && ui && ui->RateUs_pnl) PanelStack::Open(*ui->RateUs_pnl);

@@ -18,6 +18,7 @@
 #include "platform/Scene.h"
 #include "platform/SceneLoader.h"
 #include "tracks/MapManagment.h"
+#include "ui/AudioManager.h"
 #include "ui/LevelUp_pnl.h"
 
 namespace {
@@ -202,8 +203,10 @@ void UiManager::LevelUp_btn_press() {
             if (auto* ps = effect->GetComponent<ParticleEffect>()) ps->Play();
     GameManager* gm = GameManager::inst;
     if (!gm || !gm->CurrantMap) return;
-    if (GameManager::TotalCoins.Get() >= static_cast<int64_t>(gm->CurrantMap->mapData.LevelUpdateValue.Get()))
+    if (GameManager::TotalCoins.Get() >= static_cast<int64_t>(gm->CurrantMap->mapData.LevelUpdateValue.Get())) {
         gm->CurrantMap->LevelUp();
+        AudioManager::Effect("TrackLevelUp");
+    }
 }
 
 void UiManager::MainLevelUp_btn_press() {
@@ -222,6 +225,7 @@ void UiManager::MainLevelUp_btn_press() {
 void UiManager::GetReward(const std::string& Value, const std::string& Msg) {
     if (!GetReward_pnl) return;
     PanelStack::Open(*GetReward_pnl, [this, Value, Msg] {
+        AudioManager::Effect("Reward");
         SetText(RewardValue_txt, Value + " Coins");
         SetText(RewardMsg_txt, Msg);
     });
@@ -308,6 +312,7 @@ void UiManager::MapUnlock_btn_press(int32_t no) {
         return;
     }
     GameManager::TotalCoins = GameManager::TotalCoins.Get() - map.UnlockPrice_;
+    AudioManager::Effect("Purchase");
     map.ThisIslocked = false;
     UpdateValue_Map_btn();
     SelectedMap(no);
@@ -342,6 +347,7 @@ void UiManager::SelectedMap(int32_t no) {
 void UiManager::NotEnufeCoinsActive(const std::string& title, int64_t Coins, const std::string& msg) {
     if (!NotEnufeCoins_pnl) return;
     PanelStack::Open(*NotEnufeCoins_pnl, [this, title, Coins, msg] {
+        AudioManager::Effect("Notice");
         SetText(NotEnufeCoins_Title_txt, title);
         SetText(NotEnufeCoins_Msg_txt, msg);
         std::string price = "$";  // no blank after the sign in notices
@@ -356,6 +362,7 @@ void UiManager::MapRatingIncreseActive(double rating) {
     std::string mapName;
     if (GameManager::inst && GameManager::inst->CurrantMap) mapName = GameManager::inst->CurrantMap->mapData.MapName;
     PanelStack::Open(*MapRatingIncreseEffact_pnl, [this, rating, mapName] {
+        AudioManager::Effect("Notice");
         if (MapRatingIncreseEffact_MapRating_slider)
             MapRatingIncreseEffact_MapRating_slider->SetValue(static_cast<float>(rating));
         SetText(MapRatingIncreseEffact_MapRating_txt, FixedText(rating, 3));
@@ -367,7 +374,10 @@ void UiManager::OpanLevelUp_Pnl() {
     if (!levelUp_Pnl) return;
     // A level-up while the panel (or another) stands open waits its turn: each level-up fills and
     // pays its own panel.
-    PanelStack::Open(*levelUp_Pnl->Object(), [this] { FillLevelUpPanel(); });
+    PanelStack::Open(*levelUp_Pnl->Object(), [this] {
+        FillLevelUpPanel();
+        AudioManager::Effect("PlayerLevelUp");
+    });
 }
 
 void UiManager::FillLevelUpPanel() {

@@ -229,7 +229,8 @@ TEST_F(UiContentTest, SettingsSwitchesAreBoundAndEveryClipIsInTheContent) {
             EXPECT_TRUE(e.IsLoop);
         }
     }
-    EXPECT_EQ(names, (std::set<std::string>{"bg", "Horse_Neighing"}));
+    EXPECT_EQ(names, (std::set<std::string>{"bg", "Horse_Neighing", "Button", "Coin", "TrackLevelUp", "PlayerLevelUp",
+                                            "GiftBox", "Purchase", "Reward", "Notice"}));
 }
 
 TEST(UiLoadingContentTest, LoadingScreenHasItsBarTextAndVersion) {
