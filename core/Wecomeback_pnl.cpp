@@ -53,6 +53,9 @@ void Wecomeback_pnl::Calculate() {
     }
     if (Coins_txt) Coins_txt->text = AbbrevationUtility::AbbreviateNumber(static_cast<float>(Coins));
     if (slider) slider->SetValue(static_cast<float>(Hours));
+    if (Away_txt)
+        Away_txt->text = "You were away " + std::to_string(Hours) + (Hours == 1 ? " hour" : " hours") +
+                         (Hours >= kMaxHours ? " (the most that counts)" : "");
 }
 
 void Wecomeback_pnl::Close() { Object()->SetActive(false); }
