@@ -14,6 +14,7 @@
 #include "app/UiScriptActions.h"
 #include "app/UiDump.h"
 #include "core/CoreComponents.h"
+#include "platform/PanelStack.h"
 #include "platform/Audio.h"
 #include "platform/BuiltinComponents.h"
 #include "platform/Camera.h"
@@ -176,11 +177,12 @@ int RunGame(const GameOptions& o) {
     if (presenter) ctx.screenshot = [&](const std::string& path) { return presenter->SaveScreenshot(path); };
     PresenterEvents events{ctx.pause, ctx.focus, ctx.quit};
 
-    std::optional<double> gameStart;  // scene time when the game scene became active
+    std::optional<double> gameStart;  // loop time when the game scene became active
+    double loopTime = 0;              // frame time summed, also while a panel holds the game's time
     scene.SetInputHook([&] {
         if (presenter) presenter->PollEvents(scene, events);
-        if (!gameStart && scene.ActiveSceneIndex() == 1) gameStart = scene.Time();
-        if (gameStart) script.RunDue(scene.Time() - *gameStart, ctx);
+        if (!gameStart && scene.ActiveSceneIndex() == 1) gameStart = loopTime;
+        if (gameStart) script.RunDue(loopTime - *gameStart, ctx);
     });
 
     const float dt = 1.0f / static_cast<float>(o.fps);
@@ -195,7 +197,8 @@ int RunGame(const GameOptions& o) {
             const int64_t frames = static_cast<int64_t>(std::llround(runFor * o.fps));
             for (int64_t f = 0; f < frames && !quitRequested; ++f) {
                 simClock->Advance(dt);
-                scene.Frame(dt);
+                loopTime += dt;
+                scene.Frame(PanelStack::HoldsTime(scene) ? 0.0f : dt);
                 store->Tick(realClock.MonotonicSeconds());
             }
         } else {
@@ -208,7 +211,8 @@ int RunGame(const GameOptions& o) {
                 const float frameDt = static_cast<float>(std::clamp(now - last, 0.0, 0.1));
                 last = now;
                 if (simClock) simClock->Advance(frameDt);
-                scene.Frame(frameDt > 0 ? frameDt : dt);
+                loopTime += frameDt > 0 ? frameDt : dt;
+                scene.Frame(PanelStack::HoldsTime(scene) ? 0.0f : (frameDt > 0 ? frameDt : dt));
                 const double updated = presenter->Now();
                 presenter->Draw(scene);
                 const double drawn = presenter->Now();

@@ -120,7 +120,9 @@ void RegisterBuiltinComponents() {
             }
         }
     });
-    SceneLoader::RegisterType("Panel", [](SceneObject& o, const Fields&, SceneLoader&) { o.AddComponent<Panel>(); });
+    SceneLoader::RegisterType("Panel", [](SceneObject& o, const Fields& f, SceneLoader&) {
+        o.AddComponent<Panel>()->holdsTime = f.Bool("holdsTime", false);
+    });
     SceneLoader::RegisterType("FloatAndFade", [](SceneObject& o, const Fields& f, SceneLoader&) {
         auto* m = o.AddComponent<FloatAndFade>();
         m->speed = f.Float("speed", 80.0f);

@@ -35,5 +35,7 @@ public:
         std::function<void()> fill;
     };
     std::deque<Request> waiting;
+    // While open, the game stands still (a notice the player must answer before play begins).
+    bool holdsTime = false;
     void OnDisable() override;
 };

@@ -91,6 +91,18 @@ void PanelStack::OpenNext(Scene& scene) {
     Show(*p->Object(), r.fill);
 }
 
+bool PanelStack::HoldsTime(Scene& scene) {
+    bool holds = false;
+    std::function<void(SceneObject*)> walk = [&](SceneObject* o) {
+        if (holds || !o->ActiveInHierarchy()) return;
+        if (const Panel* p = o->GetComponent<Panel>(); p && p->holdsTime) holds = true;
+        for (auto& child : o->Children()) walk(child.get());
+    };
+    for (SceneObject* root : scene.Roots())
+        if (root->GetComponent<Canvas>()) walk(root);
+    return holds;
+}
+
 int PanelStack::Waiting(Scene& scene) {
     int n = 0;
     std::function<void(SceneObject*)> walk = [&](SceneObject* o) {

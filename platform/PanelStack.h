@@ -19,6 +19,8 @@ public:
     static void Open(SceneObject& panel, std::function<void()> fill = {});
     // Opens the oldest waiting request when nothing stands in its way; runs after a panel closes.
     static void OpenNext(Scene& scene);
+    // Whether an open panel holds the game's time (see Panel::holdsTime).
+    static bool HoldsTime(Scene& scene);
     // Whether `o` is `ancestor` or lies under it.
     static bool IsInside(const SceneObject* o, const SceneObject* ancestor);
     // Requests waiting to open, for tests and the developer view.
