@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 
 #include "boosts/PersonalManager_pnl.h"
 #include "boosts/TwoX_pnl.h"
@@ -245,10 +246,31 @@ std::string UiManager::StorePageUrl() {
     return page + (page.find('?') == std::string::npos ? "?" : "&") + "id=" + QueryEncoded(Device::PackageId());
 }
 
-std::string UiManager::PrivacyUrl() { return SettingText("privacyUrl"); }
+std::string UiManager::PrivacyUrl() {
+    const std::string url = SettingText("privacyUrl");
+    return url.empty() ? ShippedPage("docs/privacy.md") : url;
+}
 
-void UiManager::RateUS_btn_press() { OpenAddress(StorePageUrl(), "store page"); }
-void UiManager::UpdateGame() { OpenAddress(StorePageUrl(), "store page"); }
+std::string UiManager::GamePageUrl() {
+    // A phone store page means nothing to the desktop game; without one, the project's own page.
+    const std::string store = StorePageUrl();
+    if (!store.empty()) return store;
+    const std::string project = SettingText("projectPageUrl");
+    return project.empty() ? ShippedPage("README.md") : project;
+}
+
+std::string UiManager::ShippedPage(const std::string& relative) {
+    std::error_code ec;
+    const std::filesystem::path file = std::filesystem::weakly_canonical(ContentFolder() / ".." / relative, ec);
+    if (ec || !std::filesystem::is_regular_file(file, ec)) {
+        Log::Error("The page " + relative + " is not where the game's files are");
+        return {};
+    }
+    return "file://" + file.string();
+}
+
+void UiManager::RateUS_btn_press() { OpenAddress(GamePageUrl(), "game page"); }
+void UiManager::UpdateGame() { OpenAddress(GamePageUrl(), "game page"); }
 void UiManager::Privacy_btn_press() { OpenAddress(PrivacyUrl(), "privacy policy"); }
 void UiManager::TOs_btn_press() { OpenAddress(PrivacyUrl(), "privacy policy"); }
 
