@@ -1,6 +1,8 @@
 // The game's run: set-up, the loop and the normal quit (quit calls, saved store).
 #include "app/GameApp.h"
 
+#include "app/DevActions.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include "app/UiScriptActions.h"
 #include "app/UiDump.h"
 #include "core/CoreComponents.h"
+#include "platform/DevTools.h"
 #include "platform/PanelStack.h"
 #include "platform/Audio.h"
 #include "platform/BuiltinComponents.h"
@@ -97,6 +100,7 @@ void RegisterGameTypes() {
     Script::RegisterBuiltinActions();
     RegisterUiScriptActions();
     RegisterAdsScriptActions();
+    RegisterDevActions();
 }
 
 int RunGame(const GameOptions& o) {
@@ -205,7 +209,7 @@ int RunGame(const GameOptions& o) {
             for (int64_t f = 0; f < frames && !quitRequested; ++f) {
                 simClock->Advance(dt);
                 loopTime += dt;
-                scene.Frame(PanelStack::HoldsTime(scene) ? 0.0f : dt);
+                scene.Frame(PanelStack::HoldsTime(scene) ? 0.0f : dt * DevTools::timeScale);
                 store->Tick(realClock.MonotonicSeconds());
             }
         } else {
@@ -219,7 +223,7 @@ int RunGame(const GameOptions& o) {
                 last = now;
                 if (simClock) simClock->Advance(frameDt);
                 loopTime += frameDt > 0 ? frameDt : dt;
-                scene.Frame(PanelStack::HoldsTime(scene) ? 0.0f : (frameDt > 0 ? frameDt : dt));
+                scene.Frame(PanelStack::HoldsTime(scene) ? 0.0f : (frameDt > 0 ? frameDt : dt) * DevTools::timeScale);
                 const double updated = presenter->Now();
                 presenter->Draw(scene);
                 const double drawn = presenter->Now();

@@ -63,7 +63,7 @@ TEST(DesktopDeviceTest, RefusesWhatIsNeitherAWebAddressNorAShippedPage) {
     TempFolder dir;
     std::filesystem::create_directories(dir / "folder.md");
     // Only refusals are tried here: an accepted address would start the desktop's opener.
-    for (const std::string url : {"file://" + (dir / "missing.md").string(), "file://" + (dir / "folder.md").string(),
+    for (const std::string& url : {"file://" + (dir / "missing.md").string(), "file://" + (dir / "folder.md").string(),
                                   std::string("file:///bin/sh"), std::string("javascript:alert(1)"),
                                   std::string("/etc/passwd")}) {
         Log::Capture cap;

@@ -113,7 +113,9 @@ TEST_P(WindowShapeLayoutTest, TheHeadsUpDisplayFitsWithoutOverlapOrClipping) {
         if (InPanel(o) || o->name == "Hand" || Under(o, scene_.FindAny("Hand"))) continue;
         const UiRect r = Canvas::RectOf(*o);
         EXPECT_TRUE(InsideCanvas(r)) << o->Path() << " at " << r.x << "," << r.y << " size " << r.w << "x" << r.h;
-        if (const Text* t = o->GetComponent<Text>()) EXPECT_LE(t->fontSize, r.h + 2) << o->Path() << " is cut";
+        if (const Text* t = o->GetComponent<Text>()) {
+            EXPECT_LE(t->fontSize, r.h + 2) << o->Path() << " is cut";
+        }
         const SceneObject* p = o->Parent();
         const bool barPiece = p && (p->name == "TopBar" || p->name == "BottomBar" || p->name == "MapList");
         const bool control = p && p->name == "UiManager" && o->GetComponent<Button>();
