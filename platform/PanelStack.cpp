@@ -8,39 +8,34 @@
 namespace {
 long nextOrder = 0;
 
-void LastOpen(SceneObject* o, SceneObject*& top) {
-    if (!o->ActiveInHierarchy()) return;
-    if (o->GetComponent<Panel>()) top = o;
-    for (auto& child : o->Children()) LastOpen(child.get(), top);
+// Visits the panels of every canvas in draw order (canvas roots, then depth first); `openOnly`
+// skips hidden subtrees.
+template <class Visit>
+void ForEachPanel(SceneObject* o, bool openOnly, Visit& visit) {
+    if (openOnly && !o->ActiveInHierarchy()) return;
+    if (Panel* p = o->GetComponent<Panel>()) visit(*p);
+    for (auto& child : o->Children()) ForEachPanel(child.get(), openOnly, visit);
+}
+template <class Visit>
+void ForEachPanel(Scene& scene, bool openOnly, Visit visit) {
+    for (SceneObject* root : scene.Roots())
+        if (root->GetComponent<Canvas>()) ForEachPanel(root, openOnly, visit);
 }
 
-// Some open panel that is not `panel` itself nor one it lies inside.
+// Some open panel that is `panel` itself or one it does not lie inside (a page inside an open
+// panel opens over it at once).
 bool Blocked(Scene& scene, const SceneObject& panel) {
-    SceneObject* top = PanelStack::TopOpen(scene);
-    if (!top) return false;
-    // Panels open at once over any panel they lie in; every open panel is checked, not just the top.
     bool blocked = false;
-    std::function<void(SceneObject*)> walk = [&](SceneObject* o) {
-        if (blocked || !o->ActiveInHierarchy()) return;
-        if (o->GetComponent<Panel>() && !PanelStack::IsInside(&panel, o)) blocked = true;
-        if (o == &panel) blocked = true;
-        for (auto& child : o->Children()) walk(child.get());
-    };
-    for (SceneObject* root : scene.Roots())
-        if (root->GetComponent<Canvas>()) walk(root);
+    ForEachPanel(scene, true, [&](Panel& p) { blocked = blocked || !PanelStack::IsInside(&panel, p.Object()) || p.Object() == &panel; });
     return blocked;
 }
 
 // The waiting request asked first, on any panel of the canvases (hidden ones too).
 Panel* OldestWaiting(Scene& scene) {
     Panel* best = nullptr;
-    std::function<void(SceneObject*)> walk = [&](SceneObject* o) {
-        if (Panel* p = o->GetComponent<Panel>(); p && !p->waiting.empty())
-            if (!best || p->waiting.front().order < best->waiting.front().order) best = p;
-        for (auto& child : o->Children()) walk(child.get());
-    };
-    for (SceneObject* root : scene.Roots())
-        if (root->GetComponent<Canvas>()) walk(root);
+    ForEachPanel(scene, false, [&](Panel& p) {
+        if (!p.waiting.empty() && (!best || p.waiting.front().order < best->waiting.front().order)) best = &p;
+    });
     return best;
 }
 
@@ -63,8 +58,7 @@ bool PanelStack::IsInside(const SceneObject* o, const SceneObject* ancestor) {
 
 SceneObject* PanelStack::TopOpen(Scene& scene) {
     SceneObject* top = nullptr;
-    for (SceneObject* root : scene.Roots())
-        if (root->GetComponent<Canvas>()) LastOpen(root, top);
+    ForEachPanel(scene, true, [&](Panel& p) { top = p.Object(); });
     return top;
 }
 
@@ -93,23 +87,12 @@ void PanelStack::OpenNext(Scene& scene) {
 
 bool PanelStack::HoldsTime(Scene& scene) {
     bool holds = false;
-    std::function<void(SceneObject*)> walk = [&](SceneObject* o) {
-        if (holds || !o->ActiveInHierarchy()) return;
-        if (const Panel* p = o->GetComponent<Panel>(); p && p->holdsTime) holds = true;
-        for (auto& child : o->Children()) walk(child.get());
-    };
-    for (SceneObject* root : scene.Roots())
-        if (root->GetComponent<Canvas>()) walk(root);
+    ForEachPanel(scene, true, [&](Panel& p) { holds = holds || p.holdsTime; });
     return holds;
 }
 
 int PanelStack::Waiting(Scene& scene) {
     int n = 0;
-    std::function<void(SceneObject*)> walk = [&](SceneObject* o) {
-        if (Panel* p = o->GetComponent<Panel>()) n += static_cast<int>(p->waiting.size());
-        for (auto& child : o->Children()) walk(child.get());
-    };
-    for (SceneObject* root : scene.Roots())
-        if (root->GetComponent<Canvas>()) walk(root);
+    ForEachPanel(scene, false, [&](Panel& p) { n += static_cast<int>(p.waiting.size()); });
     return n;
 }

@@ -9,19 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/GameApp.h"
-#include "core/GameManager.h"
+#include "ShippedUiScene.h"
 #include "platform/Model.h"
-#include "platform/PrefStore.h"
-#include "platform/Scene.h"
-#include "platform/SceneLoader.h"
+#include "platform/Ui.h"
 #include "platform/sdl/CanvasFitter.h"
-#include "tracks/MapManagment.h"
-#include "ui/UiManager.h"
 
 namespace {
-const std::filesystem::path kContent = std::filesystem::path(FURLONG_SOURCE_DIR) / "content";
-
 struct WindowSize {
     int width, height;
 };
@@ -45,35 +38,10 @@ bool InPanel(const SceneObject* o) {
 class WindowShapeLayoutTest : public testing::TestWithParam<WindowSize> {
 protected:
     void SetUp() override {
-        RegisterGameTypes();
-        SetContentFolder(kContent);
-        PrefStore::SetMain(&store_);
-        Scene::SetMain(&scene_);
-        scene_.BeginBuild();
-        auto* gm = scene_.CreateObject("GameManager")->AddComponent<GameManager>();
-        gm->MapTargetLevelList = {10, 25};
-        for (int i = 0; i < 6; ++i) {
-            auto* m = scene_.CreateObject("Track_" + std::to_string(i))->AddComponent<MapManagment>();
-            m->mapData.MapName = "Track " + std::to_string(i);
-            m->mapData.Bind();
-            gm->AllMapList.push_back(m);
-        }
-        gm->CurrantMap = gm->AllMapList[0];
-        SceneLoader loader(scene_);
-        loader.Build(ReadContentJson("ui.json"), "ui.json");
-        loader.Build(ReadContentJson("welcome.json"), "welcome.json", loader.Resolve("Canvas/UiManager", "welcome.json"));
-        loader.Finish();
-        scene_.EndBuild();
         CanvasFitter fitter;
         fitter.Fit(scene_, GetParam().width, GetParam().height);
         canvas_ = scene_.FindAny("Canvas");
         size_ = canvas_->GetComponent<Canvas>()->referenceSize;
-    }
-    void TearDown() override {
-        scene_.Clear();
-        Scene::SetMain(nullptr);
-        PrefStore::SetMain(nullptr);
-        SetContentFolder({});
     }
     void Show(const std::string& name) { scene_.FindAny(name)->SetActive(true); }
     bool InsideCanvas(const UiRect& r) const {
@@ -92,8 +60,8 @@ protected:
         return out;
     }
 
-    PrefStore store_;
-    Scene scene_;
+    ShippedUiScene shipped_;
+    Scene& scene_ = shipped_.scene;
     SceneObject* canvas_ = nullptr;
     Vector2 size_;
 };
