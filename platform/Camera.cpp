@@ -1,6 +1,7 @@
 // Perspective projection of the main camera.
 #include "platform/Camera.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -28,10 +29,14 @@ Camera* Camera::Main() {
 }
 
 float Camera::TanHalfFov(float aspect) const {
-    constexpr float kPortrait = 9.0f / 16.0f;
+    constexpr float kPortrait = 9.0f / 16.0f, kLandscape = 16.0f / 9.0f;
     const float t = std::tan(fieldOfView * 0.5f * kDeg2Rad);
-    if (!(aspect > 0) || aspect >= kPortrait) return t;
-    return t * kPortrait / aspect;  // the same horizontal half-width as the portrait
+    if (!(aspect > 0)) return t;
+    if (aspect < kPortrait) return t * kPortrait / aspect;  // the same horizontal half-width as the portrait
+    // Wider windows have room to the sides: the view closes in a little (a fifth at 16:9), so the
+    // scene fills the height between the bars as it fills the portrait's width.
+    const float wide = std::min(1.0f, (aspect - kPortrait) / (kLandscape - kPortrait));
+    return t * (1.0f - 0.2f * wide);
 }
 
 float Camera::VerticalFov(float aspect) const { return 2.0f * std::atan(TanHalfFov(aspect)) / kDeg2Rad; }
