@@ -37,5 +37,17 @@ public:
     std::deque<Request> waiting;
     // While open, the game stands still (a notice the player must answer before play begins).
     bool holdsTime = false;
+    // Open panels that hold the time, counted as they open and close (the loop asks every frame).
+    static inline int openHolding = 0;
+    void OnEnable() override;
     void OnDisable() override;
+
+private:
+    // Whether this panel is in the count; a copy of the panel is not.
+    struct Counted {
+        bool on = false;
+        Counted() = default;
+        Counted(const Counted&) {}
+        Counted& operator=(const Counted&) { return *this; }
+    } counted_;
 };

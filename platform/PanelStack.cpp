@@ -45,7 +45,12 @@ void Show(SceneObject& panel, const std::function<void()>& fill) {
 }
 }  // namespace
 
+void Panel::OnEnable() {
+    if (holdsTime && !counted_.on) ++openHolding, counted_.on = true;
+}
+
 void Panel::OnDisable() {
+    if (counted_.on) --openHolding, counted_.on = false;
     // After the whole hide has run (the panel's own handlers pay on hiding), not in the middle of it.
     Invoke("OpenNextPanel", 0.0f, [this] { PanelStack::OpenNext(*GetScene()); });
 }
@@ -85,11 +90,7 @@ void PanelStack::OpenNext(Scene& scene) {
     Show(*p->Object(), r.fill);
 }
 
-bool PanelStack::HoldsTime(Scene& scene) {
-    bool holds = false;
-    ForEachPanel(scene, true, [&](Panel& p) { holds = holds || p.holdsTime; });
-    return holds;
-}
+bool PanelStack::HoldsTime(Scene&) { return Panel::openHolding > 0; }
 
 int PanelStack::Waiting(Scene& scene) {
     int n = 0;

@@ -113,6 +113,21 @@ TEST_F(PanelStackTest, APageInsideTheOpenPanelOpensOverItAtOnce) {
     EXPECT_EQ(PanelStack::Waiting(scene), 0);
 }
 
+TEST_F(PanelStackTest, APanelThatHoldsTimeHoldsItOnlyWhileOpen) {
+    notice->GetComponent<Panel>()->holdsTime = true;
+    EXPECT_FALSE(PanelStack::HoldsTime(scene));
+    Ask(notice, 1);
+    EXPECT_TRUE(PanelStack::HoldsTime(scene));
+    Ask(shop, 2);  // waits behind the notice
+    Close(notice);
+    EXPECT_FALSE(PanelStack::HoldsTime(scene));
+    EXPECT_TRUE(shop->ActiveSelf());
+    notice->SetActive(true);
+    scene.Destroy(notice);
+    scene.Frame(1.0f / 60);
+    EXPECT_FALSE(PanelStack::HoldsTime(scene)) << "a destroyed panel holds nothing";
+}
+
 TEST_F(PanelStackTest, AWaitingPanelThatIsDestroyedIsForgotten) {
     Ask(shop, 1);
     Ask(notice, 2);
