@@ -15,6 +15,8 @@
 #include "app/AdProviders.h"
 #include "app/AdsScriptActions.h"
 #include "app/AudioLog.h"
+#include "app/GameSave.h"
+#include "app/SaveStatus.h"
 #include "app/Script.h"
 #include "app/UiScriptActions.h"
 #include "app/UiDump.h"
@@ -30,7 +32,6 @@
 #include "platform/PrefStore.h"
 #include "platform/Presenter.h"
 #include "platform/Random.h"
-#include "platform/SaveFolder.h"
 #include "platform/Scene.h"
 #include "platform/SceneLoader.h"
 #include "tracks/TrackComponents.h"
@@ -100,6 +101,7 @@ void RegisterGameTypes() {
     Script::RegisterBuiltinActions();
     RegisterUiScriptActions();
     RegisterAdsScriptActions();
+    SaveStatus::Register();
     RegisterDevActions();
 }
 
@@ -114,18 +116,11 @@ int RunGame(const GameOptions& o) {
     if (!o.contentDir.empty()) SetContentFolder(o.contentDir);
 
     // The store: a folder that cannot be used is an error, never a run without saving.
-    const std::filesystem::path saveDir = o.saveDir.empty() ? DefaultSaveFolder() : std::filesystem::path(o.saveDir);
-    std::unique_ptr<PrefStore> store;
-    try {
-        store = PrefStore::OpenFolder(saveDir);
-    } catch (const std::exception& e) {
-        std::cerr << "furlong: " << e.what() << "\n";
-        return 2;
-    }
-    // The loop's saves go on the store's writer thread: a slow disk must not hold up a frame.
-    store->SetBackgroundWrites(true);
-    PrefStore::SetMain(store.get());
-    Log::OpenFile(saveDir / "furlong.log");
+    GameSave save;
+    std::string firstLine;
+    if (const int code = save.Open(o.saveDir, o.headless, firstLine); code != ExitCode::Ok) return code;
+    Log::OpenFile(save.Folder() / "furlong.log");
+    if (!firstLine.empty()) Log::Info(firstLine);
 
     std::shared_ptr<SimulatedWallClock> simClock;
     if (o.headless || start) {
@@ -136,7 +131,7 @@ int RunGame(const GameOptions& o) {
     }
     const uint64_t seed = o.seed ? *o.seed : std::random_device{}();
     Random::Seed(seed);
-    InstallAdProviders({o.adsFill, o.adsLatency, o.adsFailDisplay}, saveDir, seed);
+    InstallAdProviders({o.adsFill, o.adsLatency, o.adsFailDisplay}, save.Folder(), seed);
 
     std::unique_ptr<Presenter> presenter;
     if (o.headless) {
@@ -177,22 +172,24 @@ int RunGame(const GameOptions& o) {
                       [&](const std::string& path) { WriteUiDump(scene, path); },
                       [&](bool paused) {
                           scene.SendApplicationPause(paused);
-                          if (paused) store->Save();
+                          if (paused) save.SaveNow();
                       },
                       [&](bool focused) {
                           scene.SendApplicationFocus(focused);
-                          if (!focused) store->Save();
+                          if (!focused) save.SaveNow();
                       },
                       [&] { quitRequested = true; },
                       nullptr};
     if (presenter) ctx.screenshot = [&](const std::string& path) { return presenter->SaveScreenshot(path); };
     PresenterEvents events{ctx.pause, ctx.focus, ctx.quit};
+    save.quit = ctx.quit;
 
     std::optional<double> gameStart;  // loop time when the game scene became active
+    std::optional<double> playStart;  // scene time then (play time stands still while a panel holds it)
     double loopTime = 0;              // frame time summed, also while a panel holds the game's time
     scene.SetInputHook([&] {
         if (presenter) presenter->PollEvents(scene, events);
-        if (!gameStart && scene.ActiveSceneIndex() == 1) gameStart = loopTime;
+        if (!gameStart && scene.ActiveSceneIndex() == 1) gameStart = loopTime, playStart = scene.Time();
         if (gameStart) script.RunDue(loopTime - *gameStart, ctx);
     });
 
@@ -209,8 +206,9 @@ int RunGame(const GameOptions& o) {
             for (int64_t f = 0; f < frames && !quitRequested; ++f) {
                 simClock->Advance(dt);
                 loopTime += dt;
-                scene.Frame(PanelStack::HoldsTime(scene) ? 0.0f : dt * DevTools::timeScale);
-                store->Tick(realClock.MonotonicSeconds());
+                // No player answers a notice here: a headless run always plays.
+                scene.Frame(dt * DevTools::timeScale);
+                save.Tick(realClock.MonotonicSeconds(), playStart ? scene.Time() - *playStart : 0.0);
             }
         } else {
             double last = presenter->Now();
@@ -223,6 +221,7 @@ int RunGame(const GameOptions& o) {
                 last = now;
                 if (simClock) simClock->Advance(frameDt);
                 loopTime += frameDt > 0 ? frameDt : dt;
+                // The player's first answer comes before play: a notice that holds the time stops the game.
                 scene.Frame(PanelStack::HoldsTime(scene) ? 0.0f : (frameDt > 0 ? frameDt : dt) * DevTools::timeScale);
                 const double updated = presenter->Now();
                 presenter->Draw(scene);
@@ -231,7 +230,7 @@ int RunGame(const GameOptions& o) {
                 drawTime += drawn - updated;
                 busyTime += drawn - now;
                 ++frames;
-                store->Tick(realClock.MonotonicSeconds());
+                save.Tick(realClock.MonotonicSeconds(), playStart ? scene.Time() - *playStart : 0.0);
                 // Frames keep to a fixed beat; a late frame starts the beat again rather than rushing.
                 nextFrame += dt;
                 const double spare = nextFrame - presenter->Now();
@@ -252,22 +251,28 @@ int RunGame(const GameOptions& o) {
     } catch (const ContentError& e) {
         std::cerr << "furlong: " << e.what() << "\n";
         Log::Error(e.what());
-        return 3;
+        return ExitCode::Content;
     }
 
     // The normal quit: quit calls, then every object goes (its disable calls run), the store is saved.
-    if (!o.dumpUi.empty()) WriteUiDump(scene, o.dumpUi);
+    int code = ExitCode::Ok;
+    if (!o.dumpUi.empty() && !WriteUiDump(scene, o.dumpUi)) {
+        std::cerr << "furlong: could not write the UI dump " << o.dumpUi << "\n";
+        code = ExitCode::Usage;
+    }
     if (presenter && !o.screenshot.empty() && !presenter->SaveScreenshot(o.screenshot)) {
         std::cerr << "furlong: could not write the screenshot " << o.screenshot << "\n";
+        code = ExitCode::Usage;
     }
     scene.SendApplicationQuit();
-    store->Save();
+    save.SaveNow();
     scene.Clear();
-    store->Save();
+    if (const int saved = save.Close(); saved != ExitCode::Ok) code = saved;
     if (!o.audioLog.empty()) WriteAudioLog(o.audioLog);
     RemoveAdProviders();
     Scene::SetMain(nullptr);
     PrefStore::SetMain(nullptr);
+    Log::Flush();
     Log::OpenFile({});
-    return 0;
+    return code;
 }

@@ -7,8 +7,8 @@
 #include "ui/UiManager.h"
 
 void LevelUp_pnl::OnDisable() {
-    GameManager::TotalCoins = GameManager::TotalCoins.Get() + static_cast<int64_t>(Bonus);
-    GameManager::GiftBoxCounter = GameManager::GiftBoxCounter + 1;
+    GameManager::TotalCoins += static_cast<int64_t>(Bonus);
+    GameManager::GiftBoxCounter += 1;
     AudioManager::Effect("GiftBox");
     if (GameManager::inst && GameManager::inst->Coins_PS) GameManager::inst->Coins_PS->Play();
     UiManager* ui = UiManager::inst;

@@ -58,15 +58,6 @@ TEST_F(PanelRulePlayerTest, PressesBehindAnOpenPanelChangeNothing) {
     EXPECT_EQ(TextOf("closed", "Currrant_Lvl_txt"), "LVL 2");
 }
 
-TEST_F(PanelRulePlayerTest, TheGameStandsStillBehindTheFirstStartsPrivacyNotice) {
-    // Twenty seconds with the notice left open: no horse reaches the line, nothing is earned.
-    Play("at 20 dump-ui " + DumpPath("held") + "\n", 20.5);
-    EXPECT_EQ(TextOf("held", "Main_Coin_txt"), "$ 8");
-    Pref("PrivacyAccepted", "text", "No");  // as if first started again
-    Play("at 0.2 click Privacy_Close_btn\nat 20 dump-ui " + DumpPath("playing") + "\n", 20.5);
-    EXPECT_NE(TextOf("playing", "Main_Coin_txt"), "$ 8");
-}
-
 TEST_F(PanelRulePlayerTest, TheFirstStartHoldsEveryPressUntilThePrivacyNoticeIsClosed) {
     const FurlongResult r = Play("at 0.5 click UpdateLevel_btn\nat 0.6 dump-ui " + DumpPath("notice") + "\n" +
                                  "at 0.8 click Privacy_Close_btn\nat 1 click UpdateLevel_btn\n"
