@@ -28,6 +28,7 @@ public:
                         &turn_, &turnVel_, &slowAt_})
             a->assign(static_cast<size_t>(padded), 0.0f);
         index_.assign(static_cast<size_t>(padded), 0);
+        lane_.assign(static_cast<size_t>(padded), 0.0f);
         inLine_.assign(static_cast<size_t>(padded), 0);
         // The restored herds: on the loop, a quarter turn about the vertical, sprinting for 2 or 3 s.
         const float h = 0.5f * 90.0f * kDeg2Rad;
@@ -41,6 +42,9 @@ public:
                 tx_[k] = target.x, ty_[k] = target.y, tz_[k] = target.z;
                 qy_[k] = std::sin(h), qw_[k] = std::cos(h);
                 index_[k] = index;
+                // Lanes spread by the golden ratio's steps, from -1 to 1.
+                const double f = static_cast<double>(k) * 0.6180339887498949;
+                lane_[k] = static_cast<float>(f - std::floor(f)) * 2.0f - 1.0f;
                 speed_[k] = kSprintSpeed, radius_[k] = kSprintRadius, scatter_[k] = 0.0f;
                 slowAt_[k] = static_cast<float>(Random::Range(2, 4));
             }
@@ -74,6 +78,7 @@ public:
 
 private:
     static constexpr float kSprintSpeed = 2.5f, kSprintRadius = 3.0f, kCruiseRadius = 1.5f, kCruiseScatter = 1.0f;
+    static constexpr float kLaneShare = 0.8f;
 
     // Arrivals are rare: a lane that arrives takes the next waypoint with two draws, x before z,
     // in horse order as the game draws them.
@@ -85,9 +90,15 @@ private:
             index_[i] = (index_[i] + 1) % kLoopSize;
             const Vector3 w = kLoop[index_[i]];
             const float r = scatter_[i];
-            tx_[i] = Random::Range(w.x - r, w.x + r);
-            ty_[i] = w.y;
-            tz_[i] = Random::Range(w.z - r, w.z + r);
+            const float x = Random::Range(w.x - r, w.x + r), z = Random::Range(w.z - r, w.z + r);
+            tx_[i] = x, ty_[i] = w.y, tz_[i] = z;
+            if (r <= 0) continue;
+            // The horse's own lane across the track takes most of the scatter, as in the game.
+            const Vector3 along = kLoop[(index_[i] + 1) % kLoopSize] - kLoop[(index_[i] + kLoopSize - 1) % kLoopSize];
+            const float length = std::sqrt(along.x * along.x + along.z * along.z);
+            const float lane = lane_[i] * kLaneShare * r;
+            tx_[i] = w.x + along.z / length * lane + (x - w.x) * (1 - kLaneShare);
+            tz_[i] = w.z - along.x / length * lane + (z - w.z) * (1 - kLaneShare);
         }
     }
 
@@ -141,6 +152,7 @@ private:
     std::vector<float> px_, py_, pz_, qy_, qw_, tx_, ty_, tz_, speed_, radius_, scatter_, fwd_, fwdVel_, turn_, turnVel_,
         slowAt_;
     std::vector<int> index_;
+    std::vector<float> lane_;
     std::vector<uint8_t> inLine_;
     double time_ = 0, accumulator_ = 0;
     long crossings_ = 0;

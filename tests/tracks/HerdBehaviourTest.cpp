@@ -5,8 +5,9 @@
 #include "bench/HerdScenes.h"
 
 TEST(HerdBehaviour, CrossingsPerHorseMinuteStayWithinOnePercentOfTheOneByOneRun) {
-    // Measured on the same scene and seed while every horse still had its own frame call.
-    constexpr double kOneByOne = 1.259444;
+    // Measured on the same scene and seed while every horse still had its own frame call (with
+    // each horse's lane in the waypoint scatter; 1.259444 before the lanes).
+    constexpr double kOneByOne = 1.277222;
     const double now = herd::GameCrossingsPerHorseMinute(30, 10.0);
     EXPECT_NEAR(now, kOneByOne, 0.01 * kOneByOne);
 }
