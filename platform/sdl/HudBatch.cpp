@@ -39,6 +39,56 @@ void HudBatch::Shadow(float x0, float y0, float x1, float y1, float radius, floa
     Quad(x0 - s, y0 - s, x1 + s, y1 + s, -hw - s, hh + s, hw + s, -hh - s, c, c, 3, hw, hh, radius, s);
 }
 
+namespace {
+Color Mix(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+// `over` blended onto `under` (both straight alpha) as one colour that blends onto what lies below alike.
+Color Over(Color over, Color under) {
+    const float a = over.a + (1 - over.a) * under.a;
+    if (a <= 0) return {0, 0, 0, 0};
+    const float k = (1 - over.a) * under.a;
+    return {(over.r * over.a + under.r * k) / a, (over.g * over.a + under.g * k) / a, (over.b * over.a + under.b * k) / a, a};
+}
+}  // namespace
+
+void HudBatch::RoundedOverShadow(float x0, float y0, float x1, float y1, float radius, float border, Color top,
+                                 Color bottom, float drop, float softness, Color shadow) {
+    if (x1 <= x0 || y1 <= y0) return;
+    const float hw = (x1 - x0) * 0.5f, hh = (y1 - y0) * 0.5f, s = std::max(softness, 0.5f);
+    radius = std::clamp(radius, 0.0f, std::min(hw, hh));
+    // The hole: inside both the shadow's full-strength part (its straight inside, `s` in from its edge) and the
+    // rectangle's plain part (past its rounded corners, border and edge smoothing), with a pixel to spare.
+    const float shadowIn = std::max(s, radius) + 1, surfaceIn = std::max(radius, border + 1) + 1;
+    const float hx0 = x0 + std::max(shadowIn, surfaceIn), hx1 = x1 - std::max(shadowIn, surfaceIn);
+    const float hy0 = std::max(y0 - drop + shadowIn, y0 + surfaceIn), hy1 = std::min(y1 - drop - shadowIn, y1 - surfaceIn);
+    if (hx1 - hx0 < 8 || hy1 - hy0 < 8) {
+        Shadow(x0, y0 - drop, x1, y1 - drop, radius, softness, shadow);
+        Rounded(x0, y0, x1, y1, radius, border, top, bottom);
+        return;
+    }
+    // The shadow around the hole, in four strips sharing the one shape.
+    const float sx0 = x0 - s, sx1 = x1 + s, sy0 = y0 - drop - s, sy1 = y1 - drop + s, scy = (y0 + y1) * 0.5f - drop;
+    const float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f;
+    auto shadowPart = [&](float a0, float b0, float a1, float b1) {
+        Quad(a0, b0, a1, b1, a0 - cx, b1 - scy, a1 - cx, b0 - scy, shadow, shadow, 3, hw, hh, radius, s);
+    };
+    shadowPart(sx0, sy0, sx1, hy0);
+    shadowPart(sx0, hy1, sx1, sy1);
+    shadowPart(sx0, hy0, hx0, hy1);
+    shadowPart(hx1, hy0, sx1, hy1);
+    // The rectangle in five pieces; its gradient runs from `bottom` at y0 to `top` at y1.
+    auto at = [&](float y) { return Mix(bottom, top, (y - y0) / (y1 - y0)); };
+    auto surfacePart = [&](float a0, float b0, float a1, float b1, Color ct, Color cb) {
+        Quad(a0, b0, a1, b1, a0 - cx, b1 - cy, a1 - cx, b0 - cy, ct, cb, 2, hw, hh, radius, border);
+    };
+    surfacePart(x0, y0, x1, hy0, at(hy0), bottom);
+    surfacePart(x0, hy1, x1, y1, top, at(hy1));
+    surfacePart(x0, hy0, hx0, hy1, at(hy1), at(hy0));
+    surfacePart(hx1, hy0, x1, hy1, at(hy1), at(hy0));
+    surfacePart(hx0, hy0, hx1, hy1, Over(at(hy1), shadow), Over(at(hy0), shadow));
+}
+
 void HudBatch::Glyph(float x0, float y0, float x1, float y1, const AtlasRect& r, Color c, float outline, float outlineGrey,
                      float outlineAlpha) {
     Quad(x0, y0, x1, y1, r.u0, r.v0, r.u1, r.v1, c, c, 1, outline, outlineGrey, outlineAlpha, 0);

@@ -29,6 +29,11 @@ public:
     void Rounded(float x0, float y0, float x1, float y1, float radius, float border, Color top, Color bottom);
     // A blurred rounded rectangle spreading `softness` pixels past its edge.
     void Shadow(float x0, float y0, float x1, float y1, float radius, float softness, Color c);
+    // A rounded rectangle (as Rounded) over its own soft shadow (as Shadow, `drop` pixels lower). Where the
+    // shadow is at full strength under the rectangle's plain inside, the two are one quad of the colour they
+    // blend to, so those pixels are filled once instead of twice (the software rasteriser's cost is the fill).
+    void RoundedOverShadow(float x0, float y0, float x1, float y1, float radius, float border, Color top, Color bottom,
+                           float drop, float softness, Color shadow);
     // A glyph of the distance-field font; outline width in field units, its grey level and alpha.
     void Glyph(float x0, float y0, float x1, float y1, const AtlasRect& r, Color c, float outline, float outlineGrey,
                float outlineAlpha);

@@ -119,8 +119,7 @@ void HudPainter::DrawSurface(float x0, float y0, float x1, float y1, float s, Sp
     if (raised) {
         // A button: a shadow, a darker lip under the face, the face, and a gloss on its top half.
         const float r = std::min(h * 0.32f, 16 * s), lip = std::min(4 * s, h * 0.12f);
-        b.Shadow(x0, y0 - 2 * s, x1, y1 - 2 * s, r, 4 * s, {0, 0, 0, 0.3f * c.a});
-        b.Rounded(x0, y0, x1, y1, r, 0, Shade(c, 0.62f), Shade(c, 0.52f));
+        b.RoundedOverShadow(x0, y0, x1, y1, r, 0, Shade(c, 0.62f), Shade(c, 0.52f), 2 * s, 4 * s, {0, 0, 0, 0.3f * c.a});
         b.Rounded(x0, y0 + lip, x1, y1, r, 0, Shade(c, 1.2f), c);
         b.Rounded(x0 + 3 * s, (y0 + y1) * 0.5f + lip * 0.5f, x1 - 3 * s, y1 - 2 * s, r * 0.8f, 0, {1, 1, 1, 0.26f * c.a},
                   {1, 1, 1, 0.05f * c.a});
@@ -128,8 +127,8 @@ void HudPainter::DrawSurface(float x0, float y0, float x1, float y1, float s, Sp
     }
     if (kind == SpriteKind::Panel) {
         const float r = std::min(18 * s, std::min(w, h) * 0.2f);
-        b.Shadow(x0, y0 - 4 * s, x1, y1 - 4 * s, r, 10 * s, {0, 0, 0, 0.32f * c.a});
-        b.Rounded(x0, y0, x1, y1, r, std::max(1.5f, 3 * s), Shade(c, 1.06f), Shade(c, 0.93f));
+        b.RoundedOverShadow(x0, y0, x1, y1, r, std::max(1.5f, 3 * s), Shade(c, 1.06f), Shade(c, 0.93f), 4 * s, 10 * s,
+                            {0, 0, 0, 0.32f * c.a});
         return;
     }
     const float r = std::min(10 * s, std::min(w, h) * 0.25f);

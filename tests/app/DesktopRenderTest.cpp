@@ -4,6 +4,7 @@
 #ifdef FURLONG_HAVE_SDL
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -388,6 +389,79 @@ TEST(DesktopHudTest, AKeptLabelFollowsEveryChangeOfTextSizePlaceAndColour) {
         const std::vector<HudVertex> now = glyphs();
         EXPECT_FALSE(same(now, first)) << c.what;
         EXPECT_TRUE(c.shows(now)) << c.what;
+    }
+}
+// The HUD's rounded rectangles and shadows as the fragment shader draws them, blended in order at a pixel's centre.
+struct HudPixel {
+    float r = 0.3f, g = 0.6f, b = 0.2f;  // what lies below (grass)
+    static float RoundBox(float px, float py, float bx, float by, float rad) {
+        const float qx = std::fabs(px) - bx + rad, qy = std::fabs(py) - by + rad;
+        return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - rad;
+    }
+    static float Smooth(float e0, float e1, float x) {
+        const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+        return t * t * (3 - 2 * t);
+    }
+    void Blend(const std::vector<HudVertex>& v, float x, float y) {
+        for (size_t q = 0; q + 5 < v.size(); q += 6) {
+            const HudVertex &top = v[q], &topRight = v[q + 1], &bottom = v[q + 2];
+            if (x < top.x || x >= topRight.x || y < bottom.y || y >= top.y) continue;
+            const float ty = (y - bottom.y) / (top.y - bottom.y), tx = (x - top.x) / (topRight.x - top.x);
+            const float u = top.u + (topRight.u - top.u) * tx, w = bottom.v + (top.v - bottom.v) * ty;
+            auto channel = [&](uint8_t t, uint8_t b) { return (b + (t - b) * ty) / 255.0f; };
+            float cr = channel(top.r, bottom.r), cg = channel(top.g, bottom.g), cb = channel(top.b, bottom.b);
+            float a = channel(top.a, bottom.a);
+            const float d = RoundBox(u, w, top.p0, top.p1, top.p2);
+            if (top.mode == 2) {
+                if (top.p3 > 0) {
+                    const float k = std::clamp(0.5f - (d + top.p3), 0.0f, 1.0f);
+                    cr *= 0.6f + 0.4f * k, cg *= 0.6f + 0.4f * k, cb *= 0.6f + 0.4f * k;
+                }
+                a *= std::clamp(0.5f - d, 0.0f, 1.0f);
+            } else {
+                a *= 1 - Smooth(-top.p3, top.p3, d);
+            }
+            r = cr * a + r * (1 - a), g = cg * a + g * (1 - a), b = cb * a + b * (1 - a);
+        }
+    }
+};
+
+// A surface over its own shadow fills its plain inside once, and looks as the two layers do, pixel by pixel.
+TEST(DesktopHudTest, ASurfaceOverItsShadowLooksAsTheTwoLayersAndFillsLess) {
+    struct Case {
+        const char* what;
+        float x0, y0, x1, y1, radius, border, drop, softness;
+        Color top, bottom, shadow;
+    };
+    const Case cases[] = {
+        {"translucent panel", 0, 300, 1080, 636, 36, 6, 8, 20, {0.1f, 0.12f, 0.2f, 0.9f}, {0.08f, 0.1f, 0.16f, 0.9f}, {0, 0, 0, 0.29f}},
+        {"see-through panel", 40, 60, 500, 400, 18, 3, 4, 10, {0.2f, 0.3f, 0.5f, 0.6f}, {0.1f, 0.2f, 0.3f, 0.6f}, {0, 0, 0, 0.19f}},
+        {"opaque button lip", 100, 100, 420, 300, 32, 0, 4, 8, {0.2f, 0.6f, 0.2f, 1}, {0.15f, 0.5f, 0.15f, 1}, {0, 0, 0, 0.3f}},
+        {"too small for a hole", 10, 10, 40, 30, 8, 0, 2, 4, {1, 1, 1, 1}, {1, 1, 1, 1}, {0, 0, 0, 0.3f}},
+    };
+    for (const Case& c : cases) {
+        HudBatch layers, joined;
+        layers.Shadow(c.x0, c.y0 - c.drop, c.x1, c.y1 - c.drop, c.radius, c.softness, c.shadow);
+        layers.Rounded(c.x0, c.y0, c.x1, c.y1, c.radius, c.border, c.top, c.bottom);
+        joined.RoundedOverShadow(c.x0, c.y0, c.x1, c.y1, c.radius, c.border, c.top, c.bottom, c.drop, c.softness, c.shadow);
+        float worst = 0;
+        for (float y = c.y0 - c.drop - c.softness - 2.5f; y < c.y1 + c.softness + 2; y += 1)
+            for (float x = c.x0 - c.softness - 2.5f; x < c.x1 + c.softness + 2; x += 1) {
+                HudPixel a, b;
+                a.Blend(layers.Vertices(), x, y);
+                b.Blend(joined.Vertices(), x, y);
+                worst = std::max({worst, std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
+            }
+        EXPECT_LT(worst, 1.5f / 255) << c.what;
+        auto filled = [](const HudBatch& batch) {
+            double area = 0;
+            const auto& v = batch.Vertices();
+            for (size_t q = 0; q + 5 < v.size(); q += 6) area += (v[q + 1].x - v[q].x) * (v[q].y - v[q + 2].y);
+            return area;
+        };
+        if (c.x1 - c.x0 > 100) {
+            EXPECT_LT(filled(joined), 0.8 * filled(layers)) << c.what;
+        }
     }
 }
 }  // namespace
