@@ -57,9 +57,12 @@ void HudBatch::RoundedOverShadow(float x0, float y0, float x1, float y1, float r
     if (x1 <= x0 || y1 <= y0) return;
     const float hw = (x1 - x0) * 0.5f, hh = (y1 - y0) * 0.5f, s = std::max(softness, 0.5f);
     radius = std::clamp(radius, 0.0f, std::min(hw, hh));
-    // The hole: inside both the shadow's full-strength part (its straight inside, `s` in from its edge) and the
-    // rectangle's plain part (past its rounded corners, border and edge smoothing), with a pixel to spare.
-    const float shadowIn = std::max(s, radius) + 1, surfaceIn = std::max(radius, border + 1) + 1;
+    // The hole: inside both the shadow's full-strength part (at least `s` inside its shape) and the rectangle's
+    // plain part (past its border and edge smoothing), with a pixel to spare. A point at least `depth` inside
+    // the shape: `depth` in from a straight edge, and in a corner within the square the corner's circle holds
+    // at that depth, (radius - depth) / sqrt 2 past the circle's centre.
+    auto inset = [&](float depth) { return std::max(depth, radius - (radius - depth) * 0.70710678f) + 1; };
+    const float shadowIn = inset(s), surfaceIn = inset(border + 1);
     const float hx0 = x0 + std::max(shadowIn, surfaceIn), hx1 = x1 - std::max(shadowIn, surfaceIn);
     const float hy0 = std::max(y0 - drop + shadowIn, y0 + surfaceIn), hy1 = std::min(y1 - drop - shadowIn, y1 - surfaceIn);
     if (hx1 - hx0 < 8 || hy1 - hy0 < 8) {

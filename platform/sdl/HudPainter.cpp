@@ -156,9 +156,8 @@ void HudPainter::DrawImage(const UiNode& n, HudBatch& b, bool fullScreen, float 
             float half = side * 0.5f;
             if (button) {
                 // An icon that is a button sits on a round backing so it reads as one.
-                b.Shadow(cx - half, cy - half - 2 * s, cx + half, cy + half - 2 * s, half, 3 * s, {0, 0, 0, 0.25f * tint.a});
-                b.Rounded(cx - half, cy - half, cx + half, cy + half, half, 0, {0.16f, 0.2f, 0.32f, 0.78f * tint.a},
-                          {0.1f, 0.12f, 0.22f, 0.78f * tint.a});
+                b.RoundedOverShadow(cx - half, cy - half, cx + half, cy + half, half, 0, {0.16f, 0.2f, 0.32f, 0.78f * tint.a},
+                                    {0.1f, 0.12f, 0.22f, 0.78f * tint.a}, 2 * s, 3 * s, {0, 0, 0, 0.25f * tint.a});
                 half *= 0.78f;
             }
             b.Textured(cx - half, cy - half, cx + half, cy + half, sp.rect, tint, tint);
