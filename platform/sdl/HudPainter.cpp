@@ -37,6 +37,8 @@ void HudPainter::Paint(const std::vector<UiNode>& nodes, HudBatch& b, double tim
     now_ = time;
     for (const UiNode& n : nodes) {
         const SceneObject* o = n.object;
+        const UiTurn& t = n.turn;
+        b.SetTurn(t.a, t.b, t.c, t.d, t.tx * n.scale, t.ty * n.scale);
         const float press = (o->Id() == pressedId_ && time - pressedAt_ < 0.15) ? 1.0f : 0.0f;
         const bool fullScreen = n.rect.w * n.scale >= 0.95f * static_cast<float>(pixelWidth) &&
                                 n.rect.h * n.scale >= 0.95f * static_cast<float>(pixelHeight);
@@ -52,6 +54,7 @@ void HudPainter::Paint(const std::vector<UiNode>& nodes, HudBatch& b, double tim
         if (const Text* t = o->GetComponent<Text>(); t && t->Enabled() && !t->text.empty()) DrawText(n, *t, b, press);
         if (const ParticleEffect* pe = o->GetComponent<ParticleEffect>(); pe && pe->IsPlaying()) DrawSparkles(n, b, time);
     }
+    b.SetTurn(1, 0, 0, 1, 0, 0);
 }
 
 void HudPainter::DrawSurface(float x0, float y0, float x1, float y1, float s, SpriteKind kind, Color c, bool raised,
