@@ -66,6 +66,11 @@ public:
     SceneObject* target = nullptr;
 };
 
+// Called after every accepted press of a button or switch (the game plays its click there).
+struct UiPresses {
+    static inline std::function<void()> onPressed;
+};
+
 class Button : public ComponentOf<Button> {
 public:
     bool interactable = true;

@@ -99,9 +99,10 @@ protected:
 // the hiding presses, the settings panel hiding only the pointer, and each restart keeping the
 // hand hidden until the next transition.
 TEST_F(TutorialPlayerTest, ANewPlayerIsLedFromTheTrackToTheCollection) {
-    // First start: step 0 points at the track; a tap hides the hand; the first crossing (the horse
-    // starts just before the line) moves to step 1 at the level-up button.
-    Play("at 0.1 dump s0\nat 0.2 tap-track 0\nat 0.3 dump s0tap\nat 3 dump s1\nat 3.1 click Setting_btn\n"
+    // First start: the privacy notice is accepted; step 0 points at the track; a tap hides the
+    // hand; the first crossing (the horse starts just before the line) moves to step 1 at the
+    // level-up button.
+    Play("at 0.05 click Privacy_Close_btn\nat 0.1 dump s0\nat 0.2 tap-track 0\nat 0.3 dump s0tap\nat 3 dump s1\nat 3.1 click Setting_btn\n"
          "at 3.2 dump s1settings\nat 3.3 click Setting_Close_btn\n",
          4);
     const json s0 = Dump("s0");
