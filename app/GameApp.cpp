@@ -13,6 +13,7 @@
 #include "app/Script.h"
 #include "app/UiScriptActions.h"
 #include "app/UiDump.h"
+#include "boosts/BoostComponents.h"
 #include "core/CoreComponents.h"
 #include "platform/Audio.h"
 #include "platform/BuiltinComponents.h"
@@ -27,6 +28,7 @@
 #include "platform/Scene.h"
 #include "platform/SceneLoader.h"
 #include "tracks/TrackComponents.h"
+#include "ui/CollectionComponents.h"
 #include "ui/UiComponents.h"
 
 namespace {
@@ -89,6 +91,8 @@ void RegisterGameTypes() {
     RegisterCoreComponents();
     RegisterTrackComponents();
     RegisterUiComponents();
+    RegisterCollectionComponents();
+    RegisterBoostComponents();
     Script::RegisterBuiltinActions();
     RegisterUiScriptActions();
 }
