@@ -74,7 +74,11 @@ void Collaction_pnl::Update() {
         TutorialStep::Advance(8, 9);
 }
 
-void Collaction_pnl::OnDisable() { TutorialStep::HideAt({9}); }
+void Collaction_pnl::OnDisable() {
+    // The gift-box page closes with the collection; the next show decides it afresh.
+    if (GiftBox_pnl) GiftBox_pnl->Object()->SetActive(false);
+    TutorialStep::HideAt({9});
+}
 
 void Collaction_pnl::Achivment_btn_press() {
     if (Achivement_btn && Achivement_btn->Object()->ChildCount() > 0) Achivement_btn->Object()->Child(0)->SetActive(false);
