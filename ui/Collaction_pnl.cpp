@@ -35,6 +35,12 @@ bool FirstMegaHorseComplete() {
 }
 }  // namespace
 
+bool Collaction_pnl::PageOpen(const SceneObject* page) const {
+    // A page's own flag: while the panel's show handler runs, the pages below it are not yet
+    // marked active in the hierarchy.
+    return page && page->ActiveSelf() && Object()->ActiveInHierarchy();
+}
+
 void Collaction_pnl::AssignCards() {
     const auto& tracks = Tracks();
     const int n = static_cast<int>(tracks.size());
@@ -50,7 +56,7 @@ void Collaction_pnl::ShowBadge() {
     if (!Achivement_btn || Achivement_btn->Object()->ChildCount() == 0) return;
     bool ready = false;
     for (MapManagment* track : Tracks()) ready = ready || BonusReady(track);
-    Achivement_btn->Object()->Child(0)->SetActive(ready && !Shown(Achivement_pnl));
+    Achivement_btn->Object()->Child(0)->SetActive(ready && !PageOpen(Achivement_pnl));
 }
 
 void Collaction_pnl::OnEnable() {
@@ -64,13 +70,13 @@ void Collaction_pnl::Update() {
     UiManager* ui = UiManager::inst;
     const auto& tracks = Tracks();
     const bool firstReady = !tracks.empty() && BonusReady(tracks[0]);
-    const bool giftPage = GiftBox_pnl && Shown(GiftBox_pnl->Object());
+    const bool giftPage = GiftBox_pnl && PageOpen(GiftBox_pnl->Object());
     const bool partPanel = ui && Shown(ui->MegaHores_Pnl);
     if (!giftPage && !partPanel && firstReady) {
         TutorialStep::Advance(6, 7);
-        if (Shown(Achivement_pnl)) TutorialStep::Advance(7, 8);
+        if (PageOpen(Achivement_pnl)) TutorialStep::Advance(7, 8);
     }
-    if (!giftPage && !partPanel && Shown(MegaHores_pnl) && !Shown(Achivement_pnl) && FirstMegaHorseComplete())
+    if (!giftPage && !partPanel && PageOpen(MegaHores_pnl) && !PageOpen(Achivement_pnl) && FirstMegaHorseComplete())
         TutorialStep::Advance(8, 9);
 }
 

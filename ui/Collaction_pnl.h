@@ -25,6 +25,7 @@ public:
     void OnDisable() override;
 
 private:
+    bool PageOpen(const SceneObject* page) const;
     void AssignCards();
     void ShowBadge();
 };
