@@ -20,11 +20,6 @@ void ReadOffer(SceneObject& o, const Fields& f, SceneLoader& loader) {
     loader.Ref(f, "particleSystem", b->particleSystem);
 }
 
-template <class T>
-T* OnScreen(SceneObject* UiManager::*field) {
-    if (!UiManager::inst || !(UiManager::inst->*field)) return nullptr;
-    return (UiManager::inst->*field)->GetComponent<T>();
-}
 }  // namespace
 
 void RegisterBoostComponents() {
@@ -38,9 +33,9 @@ void RegisterBoostComponents() {
         loader.Ref(f, "Hire_txt", o.AddComponent<PersonalManager_pnl>()->Hire_txt);
     });
     UiBindings::Register("TwoX_pnl.Hire_btn_press", [](const std::string&) {
-        if (auto* p = OnScreen<TwoX_pnl>(&UiManager::TwoX_Pnl)) p->Hire_btn_press();
+        if (auto* p = UiManager::PanelComponent<TwoX_pnl>(&UiManager::TwoX_Pnl)) p->Hire_btn_press();
     });
     UiBindings::Register("PersonalManager_pnl.Hire_btn_press", [](const std::string&) {
-        if (auto* p = OnScreen<PersonalManager_pnl>(&UiManager::PrasnalManager_pnl)) p->Hire_btn_press();
+        if (auto* p = UiManager::PanelComponent<PersonalManager_pnl>(&UiManager::PrasnalManager_pnl)) p->Hire_btn_press();
     });
 }

@@ -13,11 +13,6 @@
 #include "ui/UiManager.h"
 
 namespace {
-template <class T>
-T* OnScreen(SceneObject* UiManager::*field) {
-    if (!UiManager::inst || !(UiManager::inst->*field)) return nullptr;
-    return (UiManager::inst->*field)->GetComponent<T>();
-}
 
 void ReadCollection(SceneObject& o, const Fields& f, SceneLoader& loader) {
     auto* c = o.AddComponent<Collaction_pnl>();
@@ -97,13 +92,13 @@ void ReadAchievementCard(SceneObject& o, const Fields& f, SceneLoader& loader) {
 void RegisterBindings() {
     using Arg = const std::string&;
     UiBindings::Register("Collaction_pnl.Achivment_btn_press", [](Arg) {
-        if (auto* c = OnScreen<Collaction_pnl>(&UiManager::Collaction_pnl)) c->Achivment_btn_press();
+        if (auto* c = UiManager::PanelComponent<Collaction_pnl>(&UiManager::Collaction_pnl)) c->Achivment_btn_press();
     });
     UiBindings::Register("Collaction_pnl.Gift_btn_press", [](Arg) {
-        if (auto* c = OnScreen<Collaction_pnl>(&UiManager::Collaction_pnl)) c->Gift_btn_press();
+        if (auto* c = UiManager::PanelComponent<Collaction_pnl>(&UiManager::Collaction_pnl)) c->Gift_btn_press();
     });
     UiBindings::Register("GiftBox_pnl.Opan_btn_press", [](Arg) {
-        if (auto* g = OnScreen<GiftBox_pnl>(&UiManager::GiftBox_Pnl)) g->Opan_btn_press();
+        if (auto* g = UiManager::PanelComponent<GiftBox_pnl>(&UiManager::GiftBox_Pnl)) g->Opan_btn_press();
     });
     UiBindings::Register("MegaHorseUnlock_pnl.Get_btn_press", [](Arg) {
         if (UiManager::inst && UiManager::inst->MegaHoresUnlock_pnl) UiManager::inst->MegaHoresUnlock_pnl->Get_btn_press();
