@@ -9,6 +9,9 @@
 #include <memory>
 #include <thread>
 
+#include "ads/AdsComponents.h"
+#include "app/AdProviders.h"
+#include "app/AdsScriptActions.h"
 #include "app/AudioLog.h"
 #include "app/Script.h"
 #include "app/UiScriptActions.h"
@@ -93,8 +96,10 @@ void RegisterGameTypes() {
     RegisterUiComponents();
     RegisterCollectionComponents();
     RegisterBoostComponents();
+    RegisterAdsComponents();
     Script::RegisterBuiltinActions();
     RegisterUiScriptActions();
+    RegisterAdsScriptActions();
 }
 
 int RunGame(const GameOptions& o) {
@@ -128,7 +133,9 @@ int RunGame(const GameOptions& o) {
     } else {
         WallClock::SetMain(std::make_shared<SystemWallClock>());
     }
-    Random::Seed(o.seed ? *o.seed : std::random_device{}());
+    const uint64_t seed = o.seed ? *o.seed : std::random_device{}();
+    Random::Seed(seed);
+    InstallAdProviders({o.adsFill, o.adsLatency, o.adsFailDisplay}, saveDir, seed);
 
     std::unique_ptr<Presenter> presenter;
     if (o.headless) {
@@ -254,6 +261,7 @@ int RunGame(const GameOptions& o) {
     scene.Clear();
     store->Save();
     if (!o.audioLog.empty()) WriteAudioLog(o.audioLog);
+    RemoveAdProviders();
     Scene::SetMain(nullptr);
     PrefStore::SetMain(nullptr);
     Log::OpenFile({});

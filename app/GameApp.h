@@ -19,6 +19,9 @@ struct GameOptions {
     bool stats = false;  // window runs: print the frame-time split at the end
     int fps = 60;
     int width = 540, height = 960;
+    // House adverts: fill chance, load latency in seconds, every show failing to display.
+    std::optional<double> adsFill, adsLatency;
+    bool adsFailDisplay = false;
 };
 
 // Returns the process exit code; prints what went wrong to stderr.
