@@ -42,13 +42,22 @@ void BoostOffer::Update() {
                 Active() = false;
                 Object()->SetActive(false);  // the boost is over
             }
-            if (Timer_txt) Timer_txt->text = ClockText(counter);
+            ShowClock();
         } else {
             if (Slider) Slider->SetValue(counter);
             if (counter <= 0) Object()->SetActive(false);  // the offer lapses
             if (counter < kAttentionSeconds) ShowAttention(true);
         }
     }
+    ShowState();
+}
+
+void BoostOffer::ShowClock() {
+    // Just under the count: a run that has just started reads 00:59, never a full minute.
+    if (Timer_txt) Timer_txt->text = ClockText(std::nextafter(Counter(), 0.0f));
+}
+
+void BoostOffer::ShowState() {
     const bool running = Active();
     if (Timer) Timer->SetActive(running);
     if (Slider) Slider->Object()->SetActive(!running);
@@ -63,4 +72,7 @@ void BoostOffer::StartBoost() {
     Counter() = kBoostSeconds;
     Active() = true;
     if (SceneObject* panel = OfferPanel()) panel->SetActive(false);
+    // The reward arrives after this frame's refresh; the button shows the run at once.
+    ShowClock();
+    ShowState();
 }

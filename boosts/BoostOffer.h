@@ -40,4 +40,6 @@ protected:
 
 private:
     void ShowAttention(bool shown);
+    void ShowClock();
+    void ShowState();
 };
