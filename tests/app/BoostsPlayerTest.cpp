@@ -92,9 +92,12 @@ TEST_F(BoostsPlayerTest, EachBoostsVideoRunsItsMinuteWithItsClockThenTheButtonIs
 }
 
 TEST_F(BoostsPlayerTest, DoubleEarningsEarnedOverTwoRunsPaysEveryCrossingTwiceNeverFourTimes) {
-    g.Play(At(5, "click Twox_IAP_btn") + At(5.5, "click TwoX_Hire_btn") + At(6, "ad-earn") + At(7.5, "click TwoX_Hire_btn") +
-               At(8, "ad-earn") + At(8.5, "dump two"),
-           9);
+    // A video closed before its reward counts nothing; two watched ones count two.
+    g.Play(At(5, "click Twox_IAP_btn") + At(5.5, "click TwoX_Hire_btn") + At(6, "ad-close") + At(6.5, "dump closed") +
+               At(7.5, "click TwoX_Hire_btn") + At(8, "ad-earn") + At(9.5, "click TwoX_Hire_btn") + At(10, "ad-earn") +
+               At(10.5, "dump two"),
+           11);
+    EXPECT_EQ(G::TextOf(g.Dump("closed"), "button_txt"), "Watch Ad(0/5)");
     EXPECT_EQ(G::TextOf(g.Dump("two"), "button_txt"), "Watch Ad(2/5)");
     EXPECT_EQ(g.Stored("AdTwoXEarning"), "2");
 

@@ -1,6 +1,6 @@
 // The checks a player makes on the collection and the boost offers, run as the built game: gift
 // boxes filling mega horses on owned tracks, a claim that stays claimed, speed-bonus claims after
-// track level-ups, and a boost offer that counts down and lapses.
+// track level-ups, the gift-box video, and a boost offer that counts down and lapses.
 #include <gtest/gtest.h>
 
 #include "ScriptedGame.h"
@@ -144,5 +144,23 @@ TEST_F(CollectionPlayerTest, ABoostOfferCountsDownFromTenWithItsEffectLateThenLa
         }
     }
     EXPECT_TRUE(seen) << "no offer in six draws";
+}
+
+TEST_F(CollectionPlayerTest, WithNoBoxLeftTheOpenButtonsVideoBringsOneAndThePageShowsIt) {
+    g.Play("at 6 click GiftBox_Btn\nat 6.1 dump opened\nat 6.2 click Gift_btn\nat 6.3 dump none\nat 6.5 click Opan_btn\n"
+           "at 6.7 dump playing\nat 7 ad-earn\nat 7.2 dump earned",
+           8);
+    EXPECT_FALSE(G::Shown(g.Dump("opened"), "GiftBox_Pnl"));  // no box: the collection opens on its pages
+    const auto none = g.Dump("none"), playing = g.Dump("playing"), earned = g.Dump("earned");
+    EXPECT_TRUE(G::Shown(none, "GiftBox_Price_txt"));
+    EXPECT_FALSE(G::Shown(none, "Opan_txt"));
+    EXPECT_EQ(G::Element(none, "Opan_btn").value("sprite", ""), "button_video_orange");
+    EXPECT_TRUE(G::Shown(playing, "HouseAd_Rewarded"));
+    EXPECT_EQ(G::TextOf(earned, "GiftBox_txt"), "1");
+    EXPECT_TRUE(G::Shown(earned, "GiftBox_Pnl"));
+    EXPECT_TRUE(G::Shown(earned, "Opan_txt"));
+    EXPECT_FALSE(G::Shown(earned, "GiftBox_Price_txt"));
+    EXPECT_EQ(G::Element(earned, "Opan_btn").value("sprite", ""), "button_green");
+    EXPECT_EQ(G::TextOf(earned, "MegaHorseBox_0_Row_0_Value_txt"), "0/3");  // the box is not opened by itself
 }
 }  // namespace
