@@ -17,10 +17,10 @@ std::string BoostOffer::ClockText(float seconds) {
 
 void BoostOffer::ShowAttention(bool shown) {
     if (!particleSystem) return;
-    const bool was = particleSystem->ActiveSelf();
     particleSystem->SetActive(shown);
-    if (shown && !was)
-        if (auto* effect = particleSystem->GetComponent<ParticleEffect>()) effect->Play();
+    // The effect plays on for as long as it is shown.
+    if (shown)
+        if (auto* effect = particleSystem->GetComponent<ParticleEffect>(); effect && !effect->IsPlaying()) effect->Play();
 }
 
 void BoostOffer::OnEnable() {
