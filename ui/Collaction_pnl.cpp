@@ -6,7 +6,6 @@
 
 #include "core/GameManager.h"
 #include "core/PrefCheck.h"
-#include "platform/Log.h"
 #include "platform/Ui.h"
 #include "tracks/MapManagment.h"
 #include "ui/AchivemantBox.h"

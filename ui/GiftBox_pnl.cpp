@@ -1,6 +1,7 @@
 // Gift-box page: the open button's two faces, the part scan and the redemption for coins.
 #include "ui/GiftBox_pnl.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 

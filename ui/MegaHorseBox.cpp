@@ -1,6 +1,8 @@
 // Mega-horse card: rows recomputed every frame, and the claim that opens the hand-out panel.
 #include "ui/MegaHorseBox.h"
 
+#include <algorithm>
+
 #include "core/PrefCheck.h"
 #include "platform/Log.h"
 #include "platform/Ui.h"
