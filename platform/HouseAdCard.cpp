@@ -60,7 +60,7 @@ HouseAdCard* HouseAdCard::Build(SceneObject& canvas, Kind kind, const HouseCreat
     // A panel: while it is open it owns every press, and Escape closes it like the close control.
     root->AddComponent<Panel>();
 
-    Label(root, "HouseAd_Tag_txt", {0, 1}, {70, -36}, {120, 36}, rewarded ? "AD - REWARD" : "AD", 20, {1, 0.85f, 0.25f, 1});
+    Label(root, "HouseAd_Tag_txt", {0, 1}, {110, -36}, {200, 36}, rewarded ? "AD - REWARD" : "AD", 20, {1, 0.85f, 0.25f, 1});
     SceneObject* frame = Part(root, "HouseAd_Frame", {0.5f, 0.62f}, {0, 0}, {460, 360});
     frame->AddComponent<Image>()->sprite = "panel";
     SceneObject* picture = Part(frame, "HouseAd_Picture", {0.5f, 0.5f}, {0, 0}, {300, 220});
@@ -69,7 +69,7 @@ HouseAdCard* HouseAdCard::Build(SceneObject& canvas, Kind kind, const HouseCreat
     Label(root, "HouseAd_Body_txt", {0.5f, 0.3f}, {0, 0}, {480, 40}, creative.body, 22);
     SceneObject* action = ButtonPart(root, "HouseAd_Action_btn", {0.5f, 0.2f}, {0, 0}, {260, 70}, "button_green", creative.action, 28);
     Text* countdown = Label(root, "HouseAd_Countdown_txt", {0.5f, 0.1f}, {0, 0}, {400, 40}, "", 26);
-    SceneObject* close = ButtonPart(root, "HouseAd_Close_btn", {1, 1}, {-40, -40}, {56, 56}, "button_close", "X", 30);
+    SceneObject* close = ButtonPart(root, "HouseAd_Close_btn", {1, 1}, {-40, -40}, {56, 56}, "button_dark", "X", 30);
 
     auto* card = root->AddComponent<HouseAdCard>();
     card->kind_ = kind;

@@ -9,6 +9,16 @@
 #include "platform/Ui.h"
 
 namespace {
+constexpr float kBannerHeight = 56;
+
+// How far the banner has lifted an object of the canvas; the lift is undone when no banner shows.
+class BannerInset : public ComponentOf<BannerInset> {
+public:
+    float applied = 0;
+};
+
+bool IsHouseStrip(const SceneObject& o) { return o.name.rfind("HouseAd_", 0) == 0; }
+
 std::shared_ptr<HouseAdStage>& Slot() {
     static std::shared_ptr<HouseAdStage> slot;
     return slot;
@@ -122,7 +132,6 @@ void HouseAdStage::ShowStrip(const std::string& name, const std::string& shape, 
         } else {
             rt->anchorMin = rt->anchorMax = {0.5f, 0};
             rt->pivot = {0.5f, 0};
-            rt->anchoredPosition = {0, 64};
             rt->sizeDelta = {300, 250};
         }
         auto* bg = strip->AddComponent<Image>();
@@ -168,12 +177,37 @@ void HouseAdStage::ShowStrip(const std::string& name, const std::string& shape, 
         }
     }
     strip->SetActive(true);
+    FitAboveBanner();
 }
 
 void HouseAdStage::HideStrip(const std::string& name) {
     SceneObject* canvas = Canvas();
     if (!canvas) return;
     if (SceneObject* strip = canvas->FindChild(name)) strip->SetActive(false);
+    FitAboveBanner();
+}
+
+// A banner takes its height from the screen, as on a phone: the canvas content that fills the
+// screen top to bottom is laid out above it, so it covers no control of the game.
+void HouseAdStage::FitAboveBanner() {
+    SceneObject* canvas = Canvas();
+    if (!canvas) return;
+    bool banner = false;
+    for (auto& child : canvas->Children())
+        if (IsHouseStrip(*child) && child->ActiveSelf() && child->name.find("Banner") != std::string::npos) banner = true;
+    const float inset = banner ? kBannerHeight : 0;
+    for (auto& child : canvas->Children()) {
+        auto* rt = child->GetComponent<RectTransform>();
+        if (IsHouseStrip(*child) || !rt || rt->anchorMin.y != 0 || rt->anchorMax.y != 1) continue;
+        auto* lift = child->GetComponent<BannerInset>();
+        if (!lift) lift = child->AddComponent<BannerInset>();
+        const float d = inset - lift->applied;
+        if (d == 0) continue;
+        // The top edge stays, the bottom edge rises by d.
+        rt->sizeDelta.y -= d;
+        rt->anchoredPosition.y += d * (1 - rt->pivot.y);
+        lift->applied = inset;
+    }
 }
 
 bool HouseAdStage::StripShown(const std::string& name) const {

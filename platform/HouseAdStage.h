@@ -46,6 +46,7 @@ public:
 
 private:
     bool Chance(double p);
+    void FitAboveBanner();
     SceneObject* Canvas() const;
 
     HouseAdSettings settings_;

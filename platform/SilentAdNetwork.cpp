@@ -1,6 +1,7 @@
 // The silent ad network: handles that remember their state and wait for a test's answer.
 #include "platform/SilentAdNetwork.h"
 
+#include <type_traits>
 #include <utility>
 
 #include "platform/SdkEvents.h"
@@ -29,13 +30,16 @@ private:
 };
 }  // namespace
 
-class SilentRewarded : public AdNetwork::Rewarded, public std::enable_shared_from_this<SilentRewarded> {
+// A full-screen format: loaded when a test fills it, shown once per load.
+template <class Base>
+class SilentFullScreen : public Base, public std::enable_shared_from_this<SilentFullScreen<Base>> {
 public:
-    SilentRewarded(SilentAdNetwork& owner, std::string unit) : owner_(owner), unit_(std::move(unit)) {}
+    SilentFullScreen(SilentAdNetwork& owner, std::string format, std::string unit)
+        : owner_(owner), format_(std::move(format)), unit_(std::move(unit)) {}
     void Load() override {
-        owner_.requests.push_back({"rewarded", unit_, SdkEvents::Now()});
-        std::weak_ptr<SilentRewarded> self = shared_from_this();
-        owner_.pending_.push_back({"rewarded", self, [self](bool filled, const std::string& error) {
+        owner_.requests.push_back({format_, unit_, SdkEvents::Now()});
+        std::weak_ptr<SilentFullScreen> self = this->shared_from_this();
+        owner_.pending_.push_back({format_, self, [self](bool filled, const std::string& error) {
                                        auto h = self.lock();
                                        if (!h) return;
                                        if (filled) h->loaded_ = true;
@@ -47,41 +51,13 @@ public:
         if (!loaded_) return;
         loaded_ = false;
         ++owner_.shows;
-        std::weak_ptr<SilentRewarded> self = shared_from_this();
-        owner_.earn_ = [self] {
-            if (auto h = self.lock(); h && h->onUserEarnedReward) h->onUserEarnedReward(1.0, "coins");
-        };
-        owner_.showing_ = [self] {
-            if (auto h = self.lock(); h && h->onClosed) h->onClosed();
-        };
-    }
-
-private:
-    SilentAdNetwork& owner_;
-    std::string unit_;
-    bool loaded_ = false;
-};
-
-class SilentInterstitial : public AdNetwork::Interstitial, public std::enable_shared_from_this<SilentInterstitial> {
-public:
-    SilentInterstitial(SilentAdNetwork& owner, std::string unit) : owner_(owner), unit_(std::move(unit)) {}
-    void Load() override {
-        owner_.requests.push_back({"interstitial", unit_, SdkEvents::Now()});
-        std::weak_ptr<SilentInterstitial> self = shared_from_this();
-        owner_.pending_.push_back({"interstitial", self, [self](bool filled, const std::string& error) {
-                                       auto h = self.lock();
-                                       if (!h) return;
-                                       if (filled) h->loaded_ = true;
-                                       else if (h->onFailedToLoad) h->onFailedToLoad(error);
-                                   }});
-    }
-    bool IsLoaded() const override { return loaded_; }
-    void Show() override {
-        if (!loaded_) return;
-        loaded_ = false;
-        ++owner_.shows;
-        std::weak_ptr<SilentInterstitial> self = shared_from_this();
+        std::weak_ptr<SilentFullScreen> self = this->shared_from_this();
         owner_.earn_ = nullptr;
+        if constexpr (std::is_same_v<Base, AdNetwork::Rewarded>) {
+            owner_.earn_ = [self] {
+                if (auto h = self.lock(); h && h->onUserEarnedReward) h->onUserEarnedReward(1.0, "coins");
+            };
+        }
         owner_.showing_ = [self] {
             if (auto h = self.lock(); h && h->onClosed) h->onClosed();
         };
@@ -89,7 +65,7 @@ public:
 
 private:
     SilentAdNetwork& owner_;
-    std::string unit_;
+    std::string format_, unit_;
     bool loaded_ = false;
 };
 
@@ -156,10 +132,10 @@ void SilentAdNetwork::CompleteInitialize() {
 }
 
 std::shared_ptr<AdNetwork::Rewarded> SilentAdNetwork::CreateRewarded(const std::string& unitId) {
-    return std::make_shared<SilentRewarded>(*this, unitId);
+    return std::make_shared<SilentFullScreen<Rewarded>>(*this, "rewarded", unitId);
 }
 std::shared_ptr<AdNetwork::Interstitial> SilentAdNetwork::CreateInterstitial(const std::string& unitId) {
-    return std::make_shared<SilentInterstitial>(*this, unitId);
+    return std::make_shared<SilentFullScreen<Interstitial>>(*this, "interstitial", unitId);
 }
 std::shared_ptr<AdNetwork::Banner> SilentAdNetwork::CreateBanner(const std::string& unitId) {
     return std::make_shared<SilentBanner>(*this, unitId);

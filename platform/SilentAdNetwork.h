@@ -50,8 +50,8 @@ private:
     std::function<void()> showing_;  // closes the advert on show
     std::function<void()> earn_;     // pays its reward
     std::function<void()> initDone_;
-    friend class SilentRewarded;
-    friend class SilentInterstitial;
+    template <class Base>
+    friend class SilentFullScreen;
     friend class SilentBanner;
     friend class SilentNativeLoader;
 };

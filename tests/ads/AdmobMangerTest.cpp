@@ -96,6 +96,25 @@ TEST_F(AdmobMangerTest, UnreadableStampAndCountAreReportedAndTakenAsAbsentUntilT
     EXPECT_EQ(s.store.GetInt("sum_count_"), 1);
 }
 
+TEST_F(AdmobMangerTest, ASecondServiceRemovesItselfAndTheFirstKeepsItsAdvertsAndCallbacks) {
+    StartAds();
+    LoadNetworkVideo();
+    bool ran = false;
+    ads->ShowRewarded("GiftBox", [&] { ran = true; }, nullptr);
+    AdmobManger* first = ads;
+    SceneObject* copy = s.scene.CreateObject("AdsManager copy");
+    copy->AddComponent<AdmobManger>();
+    Frame();
+    EXPECT_EQ(AdmobManger::inst, first);
+    EXPECT_EQ(s.scene.FindAny("AdsManager copy"), nullptr);
+    network->Finish(true);
+    Frame();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(GameManager::GiftBoxCounter.Get(), 1);
+    s.ui->ShowRewardedVideo("GiftBox");  // the shortcuts still reach the first service
+    EXPECT_EQ(first->Key, "GiftBox");
+}
+
 TEST_F(AdmobMangerTest, AStoredCountIsLoadedAndEveryIncrementIsWrittenThrough) {
     s.store.SetInt("sum_count_", 7);
     StartAds();

@@ -267,6 +267,28 @@ TEST_F(AdvertsPlayerTest, AFirstLaunchInitialisesTheFirstAttributionServiceWithI
     EXPECT_EQ(Attribution().size(), 2u) << "the next launch initialises nothing";
 }
 
+TEST_F(AdvertsPlayerTest, ASettingsPanelShowsItsNativeCardOrTheMRecAfterASecondAndTheBannerComesBackOnClosing) {
+    Pref("PrivacyAccepted", "text", "Yes");
+    Play("2026-12-22T10:00:00", 20,
+         "at 12 click Setting_btn\n"
+         "at 13 dump early\n"
+         "at 13.1 dump open\n"
+         "at 14 click Setting_Close_btn\n"
+         "at 14.1 dump closed\n");
+    const json early = Dump("early"), open = Dump("open"), closed = Dump("closed");
+    EXPECT_FALSE(Shown(early, "Setting_nativeAds") || Shown(early, "HouseAd_MRec"));
+    const bool card = Shown(open, "Setting_nativeAds"), mrec = Shown(open, "HouseAd_MRec");
+    EXPECT_NE(card, mrec) << "the native card, or the MREC in its place";
+    if (card) {
+        EXPECT_NE(open["Setting_NativeTitle_txt"]["text"], "");
+        EXPECT_NE(open["Setting_NativeInstall_txt"]["text"], "");
+        EXPECT_FLOAT_EQ(open["Setting_NativeRating_img"]["value"].get<float>(), 0.9f);
+    }
+    EXPECT_FALSE(Shown(closed, "Setting_pnl"));
+    EXPECT_FALSE(Shown(closed, "HouseAd_MRec"));
+    EXPECT_TRUE(Shown(closed, "HouseAd_Banner") || Shown(closed, "HouseAd_MaxBanner"));
+}
+
 TEST_F(AdvertsPlayerTest, MalformedAdvertSettingsTurnAdvertsOffWithOneLineNamingTheField) {
     const fs::path& content = EditableContent();
     json settings = json::parse(TempFolder::ReadFile(content / "settings.json"));
