@@ -218,4 +218,24 @@ TEST_F(TwoExtraHorsesTest, ThreeOwnedTracksGetThreeAtOnceAndThreeMoreTwoSecondsL
         EXPECT_EQ(tracks[i]->mapData.TotalHores.Get(), 1) << i;
     }
 }
+// The speed boost on a track of horses: all sprint through its minute, and cruise again after it.
+class SpeedBoostTest : public TrackTestScene {};
+
+TEST_F(SpeedBoostTest, EveryHorseSprintsForTheMinuteThenCruisesAgain) {
+    auto* offer = BuildOffer<BootTime_Managment>(scene, nullptr, "BootTime");
+    offer->Object()->SetActive(true);
+    Run(5.0f);  // the first horse's sprint after its spawn is over
+    ASSERT_EQ(Horses().size(), 1u);
+    EXPECT_EQ(Horses()[0]->Speed, HoresController::kCruiseSpeed);
+    offer->Button_press();
+    track->GanaretHores();
+    Run(3.5f);  // the second horse, too, is past its own first sprint
+    for (float t = 3.5f; t < 59.0f; t += 5.0f) {
+        for (HoresController* h : Horses()) ASSERT_EQ(h->Speed, HoresController::kSprintSpeed) << t;
+        Run(5.0f);
+    }
+    Run(3.0f);  // past the minute and the one second the sprint is held after it
+    EXPECT_FALSE(BootTime_Managment::IsActive);
+    for (HoresController* h : Horses()) EXPECT_EQ(h->Speed, HoresController::kCruiseSpeed);
+}
 }  // namespace
