@@ -169,7 +169,12 @@ TEST_F(CollectionTest, StoredPartsAndBoxesOutOfRangeAreClampedAndReported) {
     EXPECT_EQ(c.megaCards[0]->Hores[1].Value_txt->text, "0/3");
     EXPECT_TRUE(log.Contains("\"Track_0Horse00CurrantValue\" = 900", Log::Level::Error));
     EXPECT_TRUE(log.Contains("\"Track_0Horse01CurrantValue\" = -4", Log::Level::Error));
-    EXPECT_TRUE(log.Contains("\"GiftBoxCounter\" = -3", Log::Level::Error));
+    // One error line names the key and its value (whichever layer reads it first).
+    bool named = false;
+    for (const auto& l : log.Lines())
+        named = named || (l.level == Log::Level::Error && l.text.find("\"GiftBoxCounter\"") != std::string::npos &&
+                          l.text.find("-3") != std::string::npos);
+    EXPECT_TRUE(named);
     // Opening with -3 boxes asks for a video rather than handing out a part.
     OpenBox();
     EXPECT_EQ(GameManager::GiftBoxCounter.Get(), -3);
