@@ -29,8 +29,8 @@ int32_t PrefCheck::Clamped(const IntPref& pref, int32_t lo, int32_t hi) {
         ReportOnce("Stored \"" + pref.Key() + "\" is not a whole number; read as " + std::to_string(v));
     if (v < lo || v > hi) {
         const int32_t used = v < lo ? lo : hi;
-        ReportOnce("Stored \"" + pref.Key() + "\" = " + std::to_string(v) + " is outside " + std::to_string(lo) + " to " +
-                   std::to_string(hi) + "; read as " + std::to_string(used));
+        ReportPrefOutOfRange(pref.Key(), std::to_string(v),
+                             "expected " + std::to_string(lo) + " to " + std::to_string(hi) + ", using " + std::to_string(used));
         return used;
     }
     return v;
@@ -42,7 +42,7 @@ bool PrefCheck::Flag(const FlagPref& pref) {
         ReportOnce("Stored \"" + pref.Key() + "\" is not a whole number; read as " + (on ? "1" : "0"));
     } else if (PrefStore::Main().HasKey(pref.Key())) {
         const int32_t v = PrefStore::Main().GetInt(pref.Key());
-        if (v != 0 && v != 1) ReportOnce("Stored \"" + pref.Key() + "\" = " + std::to_string(v) + " is neither 0 nor 1; read as 0");
+        if (v != 0 && v != 1) ReportPrefOutOfRange(pref.Key(), std::to_string(v), "expected 0 or 1, using 0");
     }
     return on;
 }

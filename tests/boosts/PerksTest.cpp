@@ -10,6 +10,7 @@
 #include "core/Wecomeback_pnl.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "ErrorLine.h"
 #include "ui/UiTestScene.h"
 
 namespace {
@@ -162,6 +163,6 @@ TEST_F(PerksTest, AStoredFlagOtherThanZeroOrOneIsNotOwnedAndIsReported) {
     Log::Capture log;
     s.ui->Start();
     EXPECT_TRUE(s.Shown("Twox_IAP_btn"));
-    EXPECT_TRUE(log.Contains("\"TwoXEarning\" = 7", Log::Level::Error));
+    EXPECT_TRUE(ErrorNames(log, "TwoXEarning", "7"));
 }
 }  // namespace

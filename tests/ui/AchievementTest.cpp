@@ -2,6 +2,7 @@
 // the stars cycle, the card's texts, stored values out of range, and the collection's badge.
 #include <gtest/gtest.h>
 
+#include "ErrorLine.h"
 #include "CollectionTestScene.h"
 #include "platform/Log.h"
 
@@ -80,8 +81,8 @@ TEST_F(AchievementTest, StoredValuesOutOfRangeNeverMakeAClaimLowerTheBonus) {
     c.Frame();
     EXPECT_EQ(Card().CurrantBonusSpeed_txt->text, "Current Speed Bonus: +5%");
     EXPECT_EQ(Card().CurrantSpeed_Star_Slider->Value(), 5.0f);
-    EXPECT_TRUE(log.Contains("\"MeadowCurrantSpeedBonus_Increse_Value\" = -20", Log::Level::Error));
-    EXPECT_TRUE(log.Contains("\"MeadowCurrantSpeedBonus_StarValue\" = 9", Log::Level::Error));
+    EXPECT_TRUE(ErrorNames(log, "MeadowCurrantSpeedBonus_Increse_Value", "-20"));
+    EXPECT_TRUE(ErrorNames(log, "MeadowCurrantSpeedBonus_StarValue", "9"));
     ASSERT_TRUE(Card().Get_btn->Press());
     EXPECT_EQ(Map().CurrantSpeedBonus.Get(), 10);
     EXPECT_EQ(Map().CurrantSpeedBonus_StarSliderValue.Get(), 0);  // the claim at five stars

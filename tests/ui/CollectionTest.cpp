@@ -3,6 +3,7 @@
 // parts and boxes.
 #include <gtest/gtest.h>
 
+#include "ErrorLine.h"
 #include "CollectionTestScene.h"
 #include "platform/Log.h"
 
@@ -167,17 +168,12 @@ TEST_F(CollectionTest, StoredPartsAndBoxesOutOfRangeAreClampedAndReported) {
     EXPECT_EQ(c.megaCards[0]->Hores[0].Value_txt->text, "2/2");
     EXPECT_TRUE(c.megaCards[0]->Hores[0].Claim_btn->Object()->ActiveSelf());
     EXPECT_EQ(c.megaCards[0]->Hores[1].Value_txt->text, "0/3");
-    EXPECT_TRUE(log.Contains("\"Track_0Horse00CurrantValue\" = 900", Log::Level::Error));
-    EXPECT_TRUE(log.Contains("\"Track_0Horse01CurrantValue\" = -4", Log::Level::Error));
-    // One error line names the key and its value (whichever layer reads it first).
-    bool named = false;
-    for (const auto& l : log.Lines())
-        named = named || (l.level == Log::Level::Error && l.text.find("\"GiftBoxCounter\"") != std::string::npos &&
-                          l.text.find("-3") != std::string::npos);
-    EXPECT_TRUE(named);
+    EXPECT_TRUE(ErrorNames(log, "Track_0Horse00CurrantValue", "900"));
+    EXPECT_TRUE(ErrorNames(log, "Track_0Horse01CurrantValue", "-4"));
+    EXPECT_TRUE(ErrorNames(log, "GiftBoxCounter", "-3"));
     // Opening with -3 boxes asks for a video rather than handing out a part.
     OpenBox();
-    EXPECT_EQ(GameManager::GiftBoxCounter.Get(), -3);
+    EXPECT_EQ(s.store.GetInt("GiftBoxCounter"), -3);  // no box was taken
     // The next part goes to the horse whose stored parts were below zero, counted from 0.
     GameManager::GiftBoxCounter = 1;
     OpenBox();
