@@ -95,10 +95,10 @@ protected:
 };
 }  // namespace
 
-// From the first start to the collection: every step's hand over its target, the step stored,
-// the hiding presses, the settings panel hiding only the pointer, and each restart keeping the
-// hand hidden until the next transition.
-TEST_F(TutorialPlayerTest, ANewPlayerIsLedFromTheTrackToTheCollection) {
+// From the first track tap to taking the first mega horse: every step's hand over its target, the
+// step stored, the hiding presses, the settings panel hiding only the pointer, each restart keeping
+// the hand hidden until the next transition, and no hand after the last step.
+TEST_F(TutorialPlayerTest, ANewPlayerIsLedFromTheTrackToTheFirstMegaHorse) {
     // First start: the privacy notice is accepted; step 0 points at the track; a tap hides the
     // hand; the first crossing (the horse starts just before the line) moves to step 1 at the
     // level-up button.
@@ -132,10 +132,51 @@ TEST_F(TutorialPlayerTest, ANewPlayerIsLedFromTheTrackToTheCollection) {
     ExpectHandOn(Dump("s3"), "GiftBox_Btn", -30);
     EXPECT_EQ(Stored("GameTutorial"), "3");
 
-    // Restart at step 3: the hand stays hidden at start-up.
-    Play("at 0.5 dump r3\n", 1);
+    // Restart at step 3: the hand stays hidden at start-up; the gift-box button opens the
+    // collection on its gift-box page, whose refresh moves to step 4 at the open button. Two more
+    // boxes (standing in for later level-ups) and the coins for twenty track level-ups (standing in
+    // for a long idle) are put in the save first.
+    Pref("GiftBoxCounter", "int", "3");
+    Pref("TotalCoins", "text", "1000000");
+    std::string script =
+        "at 0.5 dump r3\nat 1 click GiftBox_Btn\nat 1.2 dump s4\nat 1.5 click Opan_btn\nat 1.7 dump s5\n"
+        "at 2 click Con_btn\nat 2.2 dump s5closed\n"
+        // The other two boxes complete the first mega horse; step 5 keeps the hand hidden.
+        "at 2.5 click Gift_btn\nat 2.7 click Opan_btn\nat 2.9 click Con_btn\n"
+        "at 3.1 click Gift_btn\nat 3.3 click Opan_btn\nat 3.5 click Con_btn\nat 3.7 click Collaction_Close_btn\n";
+    // Twenty track level-ups fill the first track's speed bonus: step 6 at the gift-box button.
+    for (int i = 0; i < 20; ++i) {
+        const double t = 4.0 + 0.2 * i;
+        script += "at " + std::to_string(t) + " click UpdateLevel_btn\n";
+        script += "at " + std::to_string(t + 0.1) + " click MapRatingIncrese_Close_btn\n";
+    }
+    script +=
+        "at 9 dump s6\nat 9.5 click GiftBox_Btn\nat 9.7 dump s7\nat 10 click Achivement_btn\nat 10.2 dump s8\n"
+        "at 10.5 click AchivemantBox_0_Get_btn\nat 10.7 dump s8claimed\nat 11 click MegaHores_btn\nat 11.2 dump s9\n"
+        "at 11.5 click MegaHorseBox_0_Row_0_Claim_btn\nat 11.7 dump s10\nat 12 click MegaHoresUnlock_Get_btn\n"
+        "at 12.2 dump done\n";
+    Play(script, 13);
     EXPECT_FALSE(Shown(Dump("r3"), "Hand"));
-    EXPECT_EQ(Stored("GameTutorial"), "3");
+    ExpectHandOn(Dump("s4"), "Opan_btn", 0);
+    ExpectHandOn(Dump("s5"), "Con_btn", 0);
+    EXPECT_FALSE(Shown(Dump("s5closed"), "Hand"));
+    ExpectHandOn(Dump("s6"), "GiftBox_Btn", 0);
+    ExpectHandOn(Dump("s7"), "Achivement_btn", 0);
+    ExpectHandOn(Dump("s8"), "AchivemantBox_0_Get_btn", 0);
+    EXPECT_FALSE(Shown(Dump("s8claimed"), "Hand"));
+    ExpectHandOn(Dump("s9"), "MegaHorseBox_0_Row_0_Claim_btn", 0);
+    ExpectHandOn(Dump("s10"), "MegaHoresUnlock_Get_btn", 0);
+    const json done = Dump("done");
+    EXPECT_FALSE(Shown(done, "Hand"));
+    // The mega horse joined the track.
+    EXPECT_EQ(std::stoi(done["Total_Hores_txt"]["text"].get<std::string>()),
+              std::stoi(Dump("s10")["Total_Hores_txt"]["text"].get<std::string>()) + 1);
+    EXPECT_EQ(Stored("GameTutorial"), "10");
+
+    // After the last step the hand never shows again, also after a restart.
+    Play("at 0.5 dump after\nat 1 click GiftBox_Btn\nat 1.5 dump afterCollection\nat 59 dump later\n", 60);
+    for (const char* name : {"after", "afterCollection", "later"}) EXPECT_FALSE(Shown(Dump(name), "Hand")) << name;
+    EXPECT_EQ(Stored("GameTutorial"), "10");
 }
 
 // A stored step outside 0-10 or unreadable: one error line naming the key, no hand, and the value
