@@ -1,11 +1,15 @@
 // Placing the tutorial hand by step.
 #include "ui/TutorialHand.h"
 
-#include <string_view>
-
 #include "core/GameManager.h"
 #include "platform/Scene.h"
 #include "tracks/MapManagment.h"
+#include "ui/AchivemantBox.h"
+#include "ui/Collaction_pnl.h"
+#include "ui/GiftBox_pnl.h"
+#include "ui/MegaHores_pnl.h"
+#include "ui/MegaHorseBox.h"
+#include "ui/MegaHorseUnlock_pnl.h"
 #include "ui/UiManager.h"
 
 namespace {
@@ -13,40 +17,42 @@ bool Shown(const SceneObject* o) { return o && o->ActiveInHierarchy(); }
 
 SceneObject* ObjectOf(const Component* c) { return c ? c->Object() : nullptr; }
 
-// The first descendant of `root` whose name ends with `suffix` (the cards name their controls
-// after themselves).
-SceneObject* DescendantEndingWith(const SceneObject* root, std::string_view suffix) {
-    if (!root) return nullptr;
-    for (const auto& child : root->Children()) {
-        if (std::string_view(child->name).ends_with(suffix)) return child.get();
-        if (SceneObject* found = DescendantEndingWith(child.get(), suffix)) return found;
-    }
-    return nullptr;
+template <class T>
+T* On(SceneObject* o) {
+    return o ? o->GetComponent<T>() : nullptr;
 }
 
-// The collection's pages and controls the steps point at, found under the collection panel.
+// The collection's pages and the controls the later steps point at, through the panels' fields.
 struct Collection {
-    SceneObject* panel = nullptr;       // Collaction_pnl
-    SceneObject* giftPage = nullptr;    // GiftBox_Pnl
-    SceneObject* megaPanel = nullptr;   // MegaHores_Pnl, the part just received
-    SceneObject* handOut = nullptr;     // MegaHoresUnlock_pnl
+    SceneObject* panel = nullptr;      // Collaction_pnl
+    SceneObject* giftPage = nullptr;   // GiftBox_Pnl
     SceneObject* achievementPage = nullptr;
     SceneObject* megaPage = nullptr;
+    SceneObject* openButton = nullptr;
+    SceneObject* continueButton = nullptr;  // of the gift-box page's mega-horse panel
+    SceneObject* achievementTab = nullptr;
+    SceneObject* firstClaim = nullptr;      // the first achievement card's claim
+    SceneObject* firstMegaClaim = nullptr;  // the first row of the first mega-horse card
+    SceneObject* handOutGet = nullptr;
 
     explicit Collection(const UiManager& ui) {
         panel = ui.Collaction_pnl;
         giftPage = ui.GiftBox_Pnl;
-        megaPanel = ui.MegaHores_Pnl;
-        handOut = ui.Object()->FindChild("MegaHoresUnlock_pnl");
-        if (panel) {
-            achievementPage = panel->FindChild("Achivement_pnl");
-            megaPage = panel->FindChild("MegaHoresList_pnl");
+        if (const auto* gift = On<GiftBox_pnl>(giftPage)) {
+            openButton = ObjectOf(gift->Opan_btn);
+            if (gift->megaHores_Pnl) continueButton = ObjectOf(gift->megaHores_Pnl->Con_btn);
         }
-    }
-    SceneObject* Find(std::string_view path) const { return panel ? panel->FindChild(path) : nullptr; }
-    SceneObject* FirstCardControl(std::string_view parent, std::string_view suffix) const {
-        const SceneObject* cards = Find(parent);
-        return cards && cards->ChildCount() > 0 ? DescendantEndingWith(cards->Child(0), suffix) : nullptr;
+        if (ui.MegaHoresUnlock_pnl) handOutGet = ObjectOf(ui.MegaHoresUnlock_pnl->Get_btn);
+        const auto* c = On<Collaction_pnl>(panel);
+        if (!c) return;
+        achievementPage = c->Achivement_pnl;
+        megaPage = c->MegaHores_pnl;
+        achievementTab = ObjectOf(c->Achivement_btn);
+        if (c->AchivementParent && c->AchivementParent->ChildCount() > 0)
+            if (const auto* card = On<AchivemantBox>(c->AchivementParent->Child(0))) firstClaim = ObjectOf(card->Get_btn);
+        if (c->MegaHoresParent && c->MegaHoresParent->ChildCount() > 0)
+            if (const auto* card = On<MegaHorseBox>(c->MegaHoresParent->Child(0)); card && !card->Hores.empty())
+                firstMegaClaim = ObjectOf(card->Hores[0].Claim_btn);
     }
 };
 }  // namespace
@@ -86,28 +92,25 @@ TutorialHand::Aim TutorialHand::AimOf(int32_t step) const {
             aim = {ObjectOf(ui->GiftBox_Btn), {}, -30.0f, !settings};
             break;
         case 4:
-            aim = {c.giftPage ? c.giftPage->FindChild("Opan_btn") : nullptr, {}, 0.0f, giftPage};
+            aim = {c.openButton, {}, 0.0f, giftPage};
             break;
         case 5:
-            aim = {c.megaPanel ? c.megaPanel->FindChild("Con_btn") : nullptr, {}, 0.0f, std::nullopt};
+            aim = {c.continueButton, {}, 0.0f, std::nullopt};
             break;
         case 6:
             aim = {ObjectOf(ui->GiftBox_Btn), {}, 0.0f, !settings};
             break;
         case 7:
-            aim = {c.Find("Achivement_btn"), {}, 0.0f, collection && !giftPage};
+            aim = {c.achievementTab, {}, 0.0f, collection && !giftPage};
             break;
         case 8:
-            aim = {c.FirstCardControl("AchivementParent", "Get_btn"), {}, 0.0f,
-                   Shown(c.achievementPage) && collection && !giftPage};
+            aim = {c.firstClaim, {}, 0.0f, Shown(c.achievementPage) && collection && !giftPage};
             break;
         case 9:
-            aim = {c.FirstCardControl("MegaHoresParent", "Claim_btn"), {}, 0.0f,
-                   Shown(c.megaPage) && collection && !giftPage};
+            aim = {c.firstMegaClaim, {}, 0.0f, Shown(c.megaPage) && collection && !giftPage};
             break;
         case 10:
-            aim = {c.handOut ? DescendantEndingWith(c.handOut, "Get_btn") : nullptr, {}, 0.0f,
-                   Shown(c.megaPage) && collection && !giftPage};
+            aim = {c.handOutGet, {}, 0.0f, Shown(c.megaPage) && collection && !giftPage};
             break;
     }
     if (aim.control) {

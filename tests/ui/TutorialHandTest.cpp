@@ -5,11 +5,17 @@
 #include "UiTestScene.h"
 #include "platform/Camera.h"
 #include "platform/Log.h"
+#include "ui/AchivemantBox.h"
+#include "ui/Collaction_pnl.h"
+#include "ui/GiftBox_pnl.h"
+#include "ui/MegaHores_pnl.h"
+#include "ui/MegaHorseBox.h"
+#include "ui/MegaHorseUnlock_pnl.h"
 #include "ui/TutorialHand.h"
 
 namespace {
-// The main screen plus the collection's pages and controls under their scene names, each control
-// at its own place so a hand on the wrong one shows.
+// The main screen plus the collection's panels, pages, cards and controls, each control at its own
+// place so a hand on the wrong one shows.
 class TutorialHandTest : public testing::Test {
 protected:
     TutorialHandTest() : s({{"Meadow"}}) {
@@ -19,24 +25,33 @@ protected:
         u.GiftBox_Btn = Control("GiftBox_Btn", s.Find("UiManager"), {480, 920});
         u.Setting_pnl = Panel("Setting_pnl", s.Find("UiManager"));
         u.Collaction_pnl = Panel("Collaction_pnl", s.Find("UiManager"));
+        auto* collection = u.Collaction_pnl->AddComponent<Collaction_pnl>();
         u.GiftBox_Pnl = Panel("GiftBox_Pnl", u.Collaction_pnl);
-        Control("Opan_btn", u.GiftBox_Pnl, {270, 300});
-        Control("Achivement_btn", u.Collaction_pnl, {270, 800});
-        achievementPage = Panel("Achivement_pnl", u.Collaction_pnl);
-        SceneObject* cards = Panel("AchivementParent", achievementPage, true);
+        auto* gift = u.GiftBox_Pnl->AddComponent<GiftBox_pnl>();
+        collection->GiftBox_pnl = gift;
+        gift->Opan_btn = Control("Opan_btn", u.GiftBox_Pnl, {270, 300});
+        collection->Achivement_btn = Control("Achivement_btn", u.Collaction_pnl, {270, 800});
+        achievementPage = collection->Achivement_pnl = Panel("Achivement_pnl", u.Collaction_pnl);
+        SceneObject* cards = collection->AchivementParent = Panel("AchivementParent", achievementPage, true);
         for (int i = 0; i < 2; ++i) {
-            SceneObject* card = Panel("AchivemantBox_" + std::to_string(i), cards, true);
-            Control("AchivemantBox_" + std::to_string(i) + "_Get_btn", card, {400, 600.0f - 150.0f * static_cast<float>(i)});
+            auto* card = Panel("AchivemantBox_" + std::to_string(i), cards, true)->AddComponent<AchivemantBox>();
+            card->Get_btn = Control("AchivemantBox_" + std::to_string(i) + "_Get_btn", card->Object(),
+                                    {400, 600.0f - 150.0f * static_cast<float>(i)});
         }
-        megaPage = Panel("MegaHoresList_pnl", u.Collaction_pnl);
-        SceneObject* megaCards = Panel("MegaHoresParent", megaPage, true);
-        SceneObject* megaCard = Panel("MegaHorseBox_0", megaCards, true);
-        Control("MegaHorseBox_0_Row_0_Claim_btn", Panel("MegaHorseBox_0_Row_0", megaCard, true), {420, 520});
-        Control("MegaHorseBox_0_Row_1_Claim_btn", Panel("MegaHorseBox_0_Row_1", megaCard, true), {420, 420});
+        megaPage = collection->MegaHores_pnl = Panel("MegaHoresList_pnl", u.Collaction_pnl);
+        SceneObject* megaCards = collection->MegaHoresParent = Panel("MegaHoresParent", megaPage, true);
+        auto* megaCard = Panel("MegaHorseBox_0", megaCards, true)->AddComponent<MegaHorseBox>();
+        for (int row = 0; row < 2; ++row) {
+            const std::string name = "MegaHorseBox_0_Row_" + std::to_string(row);
+            megaCard->Hores.push_back({});
+            megaCard->Hores.back().Claim_btn =
+                Control(name + "_Claim_btn", Panel(name, megaCard->Object(), true), {420, 520.0f - 100.0f * static_cast<float>(row)});
+        }
         u.MegaHores_Pnl = Panel("MegaHores_Pnl", s.Find("UiManager"));
-        Control("Con_btn", u.MegaHores_Pnl, {270, 350});
-        SceneObject* handOut = Panel("MegaHoresUnlock_pnl", s.Find("UiManager"));
-        Control("MegaHoresUnlock_Get_btn", handOut, {270, 250});
+        gift->megaHores_Pnl = u.MegaHores_Pnl->AddComponent<MegaHores_pnl>();
+        gift->megaHores_Pnl->Con_btn = Control("Con_btn", u.MegaHores_Pnl, {270, 350});
+        u.MegaHoresUnlock_pnl = Panel("MegaHoresUnlock_pnl", s.Find("UiManager"))->AddComponent<MegaHorseUnlock_pnl>();
+        u.MegaHoresUnlock_pnl->Get_btn = Control("MegaHoresUnlock_Get_btn", u.MegaHoresUnlock_pnl->Object(), {270, 250});
 
         hand = u.Hand;
         hand->SetParent(s.Find("UiManager"));  // last child: drawn over the screen
