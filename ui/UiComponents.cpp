@@ -10,7 +10,9 @@
 #include "ui/AudioManager.h"
 #include "ui/LevelUp_pnl.h"
 #include "ui/LoadingScene.h"
+#include "ui/MegaHorseUnlock_pnl.h"
 #include "ui/Setting.h"
+#include "ui/TutorialHand.h"
 #include "ui/UiManager.h"
 
 namespace {
@@ -69,6 +71,7 @@ void ReadUiManager(SceneObject& o, const Fields& f, SceneLoader& loader) {
     loader.Ref(f, "MegaHores_Pnl", u->MegaHores_Pnl);
     loader.Ref(f, "TwoX_Pnl", u->TwoX_Pnl);
     loader.Ref(f, "PrasnalManager_pnl", u->PrasnalManager_pnl);
+    loader.Ref(f, "MegaHoresUnlock_pnl", u->MegaHoresUnlock_pnl);
     loader.Ref(f, "Privacy_pnl", u->Privacy_pnl);
     loader.Ref(f, "TwoX1Min_PS", u->TwoX1Min_PS);
     const std::string where = f.Where();
@@ -171,6 +174,7 @@ void RegisterBindings() {
 
 void RegisterUiComponents() {
     SceneLoader::RegisterType("UiManager", ReadUiManager);
+    SceneLoader::RegisterType("TutorialHand", [](SceneObject& o, const Fields&, SceneLoader&) { o.AddComponent<TutorialHand>(); });
     SceneLoader::RegisterType("LevelUp_pnl", ReadLevelUpPanel);
     SceneLoader::RegisterType("Setting", ReadSetting);
     SceneLoader::RegisterType("AudioManager", ReadAudioManager);
