@@ -5,6 +5,7 @@
 
 #include "app/GameApp.h"
 #include "app/PrefsCommand.h"
+#include "app/SimCommand.h"
 
 int RunFurlong(int argc, char** argv) {
     CLI::App app{"Furlong: an idle horse-track tycoon game. Without a subcommand it starts the game."};
@@ -35,9 +36,12 @@ int RunFurlong(int argc, char** argv) {
 
     PrefsOptions prefsOptions;
     CLI::App* prefs = AddPrefsCommand(app, prefsOptions);
+    SimOptions simOptions;
+    CLI::App* sim = AddSimCommand(app, simOptions);
 
     CLI11_PARSE(app, argc, argv);
     if (prefs->parsed()) return RunPrefsCommand(prefsOptions);
+    if (sim->parsed()) return RunSimCommand(simOptions);
     if (*runOpt) o.runFor = runFor;
     if (*seedOpt) o.seed = seed;
     if (*nowOpt) o.now = now;

@@ -181,6 +181,7 @@ int RunGame(const GameOptions& o) {
         if (presenter) presenter->PollEvents(scene, events);
         if (!gameStart && scene.ActiveSceneIndex() == 1) gameStart = scene.Time();
         if (gameStart) script.RunDue(scene.Time() - *gameStart, ctx);
+        if (gameStart && o.onInput) o.onInput(ctx, scene.Time() - *gameStart);
     });
 
     const float dt = 1.0f / static_cast<float>(o.fps);
@@ -197,6 +198,7 @@ int RunGame(const GameOptions& o) {
                 simClock->Advance(dt);
                 scene.Frame(dt);
                 store->Tick(realClock.MonotonicSeconds());
+                if (o.afterFrame) o.afterFrame(f + 1);
             }
         } else {
             double last = presenter->Now();

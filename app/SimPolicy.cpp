@@ -1,0 +1,238 @@
+// The simulator's players: idle (closes panels and collects), buyer (also buys the cheapest
+// affordable thing, levels up and opens gift boxes) and active (also taps and watches videos).
+#include "app/SimPolicy.h"
+
+#include <cstdio>
+#include <functional>
+
+#include "app/Script.h"
+#include "core/GameManager.h"
+#include "platform/Model.h"
+#include "platform/Scene.h"
+#include "platform/Ui.h"
+#include "tracks/MapManagment.h"
+#include "ui/LevelUp_pnl.h"
+#include "ui/UiManager.h"
+
+namespace {
+bool Pressable(const SceneObject* o) {
+    if (!o || !o->ActiveInHierarchy()) return false;
+    const auto* b = o->GetComponent<Button>();
+    return b && b->interactable && b->Enabled();
+}
+
+// The first pressable button under `root` that `want` accepts, not looking into nested panels.
+SceneObject* FindButton(SceneObject& root, const std::function<bool(const std::string&)>& want) {
+    for (auto& child : root.Children()) {
+        SceneObject* c = child.get();
+        if (!c->ActiveInHierarchy() || c->GetComponent<Panel>()) continue;
+        if (Pressable(c) && want(c->name)) return c;
+        if (SceneObject* f = FindButton(*c, want)) return f;
+    }
+    return nullptr;
+}
+
+bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+
+void CollectOpenPanels(SceneObject& o, std::vector<SceneObject*>& out) {
+    if (!o.ActiveSelf()) return;
+    if (o.GetComponent<Panel>()) out.push_back(&o);
+    for (auto& c : o.Children()) CollectOpenPanels(*c, out);
+}
+
+bool ClaimableMegaHorse() {
+    const GameManager* gm = GameManager::inst;
+    if (!gm) return false;
+    for (MapManagment* m : gm->AllMapList) {
+        if (m->mapData.ThisIslocked) continue;
+        for (MagaHores& h : m->mapData.MagaHoresList)
+            if (h.CurrantValue >= h.UnloackValue && !h.IsClailed) return true;
+    }
+    return false;
+}
+}  // namespace
+
+std::optional<SimPolicy::Kind> SimPolicy::Parse(const std::string& name) {
+    if (name == "idle") return Kind::Idle;
+    if (name == "buyer") return Kind::Buyer;
+    if (name == "active") return Kind::Active;
+    return std::nullopt;
+}
+
+const char* SimPolicy::Name(Kind kind) {
+    switch (kind) {
+        case Kind::Idle: return "idle";
+        case Kind::Buyer: return "buyer";
+        case Kind::Active: return "active";
+    }
+    return "?";
+}
+
+SimPolicy::SimPolicy(Kind kind, SimRecorder& recorder, std::ostream& actions)
+    : kind_(kind), recorder_(recorder), actions_(actions) {}
+
+int64_t SimPolicy::Act(ScriptContext& ctx, const std::string& action) {
+    // The exact time of this frame on the script's clock, so a replay presses in the same frame.
+    char at[40];
+    std::snprintf(at, sizeof at, "at %.17g ", gameTime_);
+    const std::string line = at + action;
+    actions_ << line << "\n";
+    const int64_t before = GameManager::TotalCoins;
+    Script::Parse(line, "sim").RunDue(gameTime_, ctx);
+    return static_cast<int64_t>(GameManager::TotalCoins) - before;
+}
+
+int64_t SimPolicy::Act(ScriptContext& ctx, const std::string& action, const std::string& kind,
+                       const std::string& what, SimSource source, bool purchase) {
+    const int64_t delta = Act(ctx, action);
+    recorder_.Event(runTime_, kind, what, delta, GameManager::TotalCoins, source, purchase);
+    return delta;
+}
+
+void SimPolicy::Step(ScriptContext& ctx, double gameTime, double runTime) {
+    if (gameTime + 1e-9 < nextLook_) return;
+    gameTime_ = gameTime;
+    runTime_ = runTime;
+    GameManager* gm = GameManager::inst;
+    if (!gm || !UiManager::inst) return;
+    if (lastLevel_ == 0) lastLevel_ = GameManager::LevelNo;
+
+    bool acted = false;
+    // The top-most open panel first: a player deals with what covers the screen.
+    std::vector<SceneObject*> open;
+    if (SceneObject* canvas = ctx.scene.FindAny("Canvas")) CollectOpenPanels(*canvas, open);
+    for (SceneObject* w : {ctx.scene.FindAny("WelComeBack_pnl")})
+        if (w && w->ActiveInHierarchy()) open.push_back(w);
+    for (auto it = open.rbegin(); it != open.rend() && !acted; ++it)
+        if ((*it)->ActiveInHierarchy()) acted = HandlePanel(ctx, **it);
+
+    if (!acted && pendingLevelUp_) {
+        const size_t track = *pendingLevelUp_;
+        pendingLevelUp_.reset();
+        MapManagment* m = gm->AllMapList[track];
+        if (gm->CurrantMap == m && Pressable(ctx.scene.FindAny("UpdateLevel_btn"))) {
+            const std::string what = m->mapData.MapName + " level " + std::to_string(m->mapData.CurrantLevel + 1);
+            acted = Act(ctx, "click UpdateLevel_btn", "level_up", what, SimSource::None, true) != 0;
+        }
+    }
+    if (!acted) acted = TapBonusCoin(ctx);
+    if (!acted && kind_ != Kind::Idle) {
+        if (Pressable(ctx.scene.FindAny("MainLevelUp_btn"))) {
+            Act(ctx, "click MainLevelUp_btn", "player_level", "level " + std::to_string(GameManager::LevelNo + 1));
+            const int32_t level = GameManager::LevelNo;
+            recorder_.PlayerLevel(runTime_, level);
+            for (size_t i = 0; i < gm->AllMapList.size(); ++i) {
+                const MapData& d = gm->AllMapList[i]->mapData;
+                if (d.UnlockAfterLevel > lastLevel_ && d.UnlockAfterLevel <= level) {
+                    recorder_.Event(runTime_, "track_available", d.MapName, 0, GameManager::TotalCoins);
+                    recorder_.TrackAvailable(runTime_, i);
+                }
+            }
+            lastLevel_ = level;
+            acted = true;
+        }
+    }
+    if (!acted && kind_ != Kind::Idle) acted = OpenGifts(ctx);
+    if (!acted && kind_ != Kind::Idle) acted = Buy(ctx);
+    nextLook_ = acted ? gameTime : gameTime + kLookEvery;
+}
+
+bool SimPolicy::HandlePanel(ScriptContext& ctx, SceneObject& panel) {
+    const std::string& name = panel.name;
+    if (name == "WelComeBack_pnl") {
+        if (!Pressable(ctx.scene.FindAny("WelcomeBack_Close_btn"))) return false;
+        Act(ctx, "click WelcomeBack_Close_btn", "welcome_back", "", SimSource::WelcomeBack);
+        return true;
+    }
+    if (name == "levelUp_Pnl") {
+        if (!Pressable(ctx.scene.FindAny("levelUp_Close_btn"))) return false;
+        Act(ctx, "click levelUp_Close_btn", "level_bonus", "level " + std::to_string(GameManager::LevelNo),
+            SimSource::LevelUpBonus);
+        return true;
+    }
+    const bool collects = kind_ != Kind::Idle;
+    if (collects) {
+        // The hand-out of a complete mega horse: take it.
+        if (SceneObject* get = FindButton(panel, [](const std::string& n) { return n == "Get_btn"; })) {
+            Act(ctx, "click " + get->Path(), "mega_claim", "", SimSource::Gifts);
+            return true;
+        }
+        // The gift-box page: open the next box while there is one.
+        if (GameManager::GiftBoxCounter > 0)
+            if (SceneObject* open = FindButton(panel, [](const std::string& n) { return n == "Opan_btn"; })) {
+                Act(ctx, "click " + open->Path(), "gift_box", "", SimSource::Gifts);
+                giftsVisitActed_ = true;
+                return true;
+            }
+        if (name == "Collaction_pnl" || Contains(name, "MegaHores"))
+            if (SceneObject* claim = FindButton(panel, [](const std::string& n) { return n == "Claim_btn"; })) {
+                Act(ctx, "click " + claim->Path());
+                giftsVisitActed_ = true;
+                return true;
+            }
+    }
+    SceneObject* close = FindButton(panel, [](const std::string& n) { return Contains(n, "Close"); });
+    if (!close) close = FindButton(panel, [](const std::string& n) { return Contains(n, "Ok_btn") || n == "Con_btn"; });
+    if (!close) return false;
+    if (name == "Collaction_pnl" && !giftsVisitActed_) giftsQuietUntil_ = gameTime_ + 60;
+    Act(ctx, "click " + close->Path());
+    return true;
+}
+
+bool SimPolicy::OpenGifts(ScriptContext& ctx) {
+    if (gameTime_ < giftsQuietUntil_) return false;
+    // Only once the collection has its controls: older content has the panel without them.
+    const bool boxes = GameManager::GiftBoxCounter > 0 && ctx.scene.FindAny("Opan_btn");
+    const bool claim = ClaimableMegaHorse() && ctx.scene.FindAny("Claim_btn");
+    if ((!boxes && !claim) || !Pressable(ctx.scene.FindAny("GiftBox_Btn"))) return false;
+    giftsVisitActed_ = false;
+    Act(ctx, "click GiftBox_Btn");
+    return true;
+}
+
+bool SimPolicy::TapBonusCoin(ScriptContext& ctx) {
+    SceneObject* coin = ctx.scene.Find("Canvas/UiManager/Bonus_Coin");
+    if (!Pressable(coin)) return false;
+    Act(ctx, "click Canvas/UiManager/Bonus_Coin", "bonus_coin", "", SimSource::BonusCoins);
+    return true;
+}
+
+bool SimPolicy::Buy(ScriptContext& ctx) {
+    GameManager* gm = GameManager::inst;
+    const int64_t balance = GameManager::TotalCoins;
+    const int32_t level = GameManager::LevelNo;
+    // The cheapest thing on offer; the current track wins a tie (no switch needed).
+    std::optional<size_t> best;
+    bool bestIsTrack = false;
+    int64_t bestPrice = 0;
+    for (size_t i = 0; i < gm->AllMapList.size(); ++i) {
+        const MapData& d = gm->AllMapList[i]->mapData;
+        const bool owned = !d.ThisIslocked;
+        if (!owned && level < d.UnlockAfterLevel) continue;
+        const int64_t price = owned ? static_cast<int64_t>(d.LevelUpdateValue) : d.UnlockPrice_;
+        const bool current = gm->CurrantMap == gm->AllMapList[i];
+        if (!best || price < bestPrice || (price == bestPrice && current)) {
+            best = i;
+            bestPrice = price;
+            bestIsTrack = !owned;
+        }
+    }
+    if (!best || bestPrice > balance) return false;
+    MapManagment* m = gm->AllMapList[*best];
+    const std::string index = std::to_string(*best);
+    if (bestIsTrack) {
+        const int64_t paid = Act(ctx, "buy-track " + index, "track_bought", m->mapData.MapName, SimSource::None, true);
+        if (paid != 0 || bestPrice == 0) recorder_.TrackBought(runTime_, *best);
+        return true;
+    }
+    if (gm->CurrantMap != m) {
+        // Switch to the track first; its level-up button shows its price from the next frame on.
+        Act(ctx, "select-track " + index);
+        pendingLevelUp_ = *best;
+        return true;
+    }
+    if (!Pressable(ctx.scene.FindAny("UpdateLevel_btn"))) return false;
+    const std::string what = m->mapData.MapName + " level " + std::to_string(m->mapData.CurrantLevel + 1);
+    Act(ctx, "click UpdateLevel_btn", "level_up", what, SimSource::None, true);
+    return true;
+}

@@ -1,0 +1,52 @@
+// A scripted player for the balance simulator: it looks at the screen and presses controls through
+// the script actions, exactly as a script would, and tells the recorder what each press paid.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/SimRecorder.h"
+
+struct ScriptContext;
+class SceneObject;
+
+class SimPolicy {
+public:
+    enum class Kind { Idle, Buyer, Active };
+    static std::optional<Kind> Parse(const std::string& name);
+    static const char* Name(Kind kind);
+
+    // Every press is also written to `actions` as a script line, so a plain headless run with that
+    // script replays the play-through.
+    SimPolicy(Kind kind, SimRecorder& recorder, std::ostream& actions);
+
+    // Called at every frame's input; looks every few seconds, and at the next frame after a press.
+    void Step(ScriptContext& ctx, double gameTime, double runTime);
+    // A new game session (after time away): the script's clock starts again.
+    void NewSession() { nextLook_ = 0; pendingLevelUp_.reset(); }
+
+    static constexpr double kLookEvery = 2.0;  // simulated seconds between looks at a quiet screen
+
+private:
+    // Runs one script action now; returns how much the balance changed through it.
+    int64_t Act(ScriptContext& ctx, const std::string& action);
+    // A press the recorder hears about.
+    int64_t Act(ScriptContext& ctx, const std::string& action, const std::string& kind, const std::string& what,
+                SimSource source = SimSource::None, bool purchase = false);
+    bool HandlePanel(ScriptContext& ctx, SceneObject& panel);
+    bool OpenGifts(ScriptContext& ctx);
+    bool Buy(ScriptContext& ctx);
+    bool TapBonusCoin(ScriptContext& ctx);
+
+    Kind kind_;
+    SimRecorder& recorder_;
+    std::ostream& actions_;
+    double gameTime_ = 0, runTime_ = 0;
+    double nextLook_ = 0;
+    double giftsQuietUntil_ = 0;  // after a visit to the collection that found nothing to do
+    bool giftsVisitActed_ = false;
+    std::optional<size_t> pendingLevelUp_;  // a track just selected to be levelled up next frame
+    int32_t lastLevel_ = 0;
+};
