@@ -201,11 +201,23 @@ bool SimPolicy::Buy(ScriptContext& ctx) {
     GameManager* gm = GameManager::inst;
     const int64_t balance = GameManager::TotalCoins;
     const int32_t level = GameManager::LevelNo;
-    // The cheapest thing on offer; the current track wins a tie (no switch needed).
+    // A track on sale that half an hour of income pays for is saved for: nothing else is bought
+    // meanwhile. Without it the ever cheaper level-ups of the first tracks would eat every coin.
+    const int64_t saveFor = kSaveMinutes * recorder_.LastIncome();
     std::optional<size_t> best;
     bool bestIsTrack = false;
     int64_t bestPrice = 0;
     for (size_t i = 0; i < gm->AllMapList.size(); ++i) {
+        const MapData& d = gm->AllMapList[i]->mapData;
+        if (d.ThisIslocked && level >= d.UnlockAfterLevel && d.UnlockPrice_ <= saveFor &&
+            (!bestIsTrack || d.UnlockPrice_ < bestPrice)) {
+            best = i;
+            bestIsTrack = true;
+            bestPrice = d.UnlockPrice_;
+        }
+    }
+    // Otherwise the cheapest thing on offer; the current track wins a tie (no switch needed).
+    for (size_t i = 0; i < gm->AllMapList.size() && !bestIsTrack; ++i) {
         const MapData& d = gm->AllMapList[i]->mapData;
         const bool owned = !d.ThisIslocked;
         if (!owned && level < d.UnlockAfterLevel) continue;
@@ -214,7 +226,8 @@ bool SimPolicy::Buy(ScriptContext& ctx) {
         if (!best || price < bestPrice || (price == bestPrice && current)) {
             best = i;
             bestPrice = price;
-            bestIsTrack = !owned;
+            bestIsTrack = false;
+            if (!owned) bestIsTrack = true;
         }
     }
     if (!best || bestPrice > balance) return false;

@@ -28,6 +28,7 @@ public:
     void NewSession() { nextLook_ = 0; pendingLevelUp_.reset(); }
 
     static constexpr double kLookEvery = 2.0;  // simulated seconds between looks at a quiet screen
+    static constexpr int64_t kSaveMinutes = 30;  // the buyer saves for a track this many minutes of income buy
 
 private:
     // Runs one script action now; returns how much the balance changed through it.

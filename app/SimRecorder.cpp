@@ -67,6 +67,7 @@ void SimRecorder::Row(double runTime, int64_t balance, int32_t level, float expe
     // What the horses earned since the last row: the change of the balance less what actions moved.
     const int64_t income = balance - lastBalance_ - actionDeltaSinceRow_;
     crossings_ += income;
+    lastIncome_ = income;
     lastBalance_ = balance;
     actionDeltaSinceRow_ = 0;
     timeline_ << Number(runTime) << "," << balance << "," << level << "," << Number(experience) << "," << income;

@@ -41,6 +41,9 @@ public:
     void PeakMemory(int day, int64_t kilobytes);
     void Finish(double runTime, double wallSeconds, const nlohmann::json& extra);
 
+    // What the horses earned in the last minute of the timeline.
+    int64_t LastIncome() const { return lastIncome_; }
+
     // The summary as written to summary.json (also the basis of the several-seed summary).
     const nlohmann::json& Summary() const { return summary_; }
 
@@ -51,6 +54,7 @@ private:
     int64_t lastBalance_ = 0;
     int64_t actionDeltaSinceRow_ = 0;  // what player actions moved since the last row
     int64_t crossings_ = 0;
+    int64_t lastIncome_ = 0;
     std::map<SimSource, int64_t> bySource_;
     int64_t spent_ = 0;
     int purchaseCount_ = 0;
