@@ -135,9 +135,9 @@ std::vector<Plot> Plots(bool bands, const std::vector<std::string>& tracks) {
         return plots;
     }
     auto band = [&](int median, const std::string& what, const std::string& colour, bool log) {
-        const std::string lo = log ? pos(median + 1) : "$" + std::to_string(median + 1);
-        const std::string hi = log ? pos(median + 2) : "$" + std::to_string(median + 2);
-        const std::string mid = log ? pos(median) : "$" + std::to_string(median);
+        const std::string lo = log ? pos(median + 1) : std::to_string(median + 1);
+        const std::string hi = log ? pos(median + 2) : std::to_string(median + 2);
+        const std::string mid = log ? pos(median) : std::to_string(median);
         return "'bands.csv' skip 1 using " + x + ":" + lo + ":" + hi + " with filledcurves fc rgb '" + colour +
                "' fs transparent solid 0.3 noborder title '" + what + " min-max', '' skip 1 using " + x + ":" + mid +
                " with lines lw 2 lc rgb '" + colour + "' title '" + what + " median'";

@@ -1,0 +1,215 @@
+// The balance simulator through its front door: short simulated spans of the real game.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "FurlongProcess.h"
+#include "TempFolder.h"
+#include "core/AbbrevationUtility.h"
+
+namespace {
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+std::vector<std::map<std::string, std::string>> ReadCsv(const fs::path& path) {
+    std::ifstream in(path);
+    std::string line;
+    std::vector<std::string> header;
+    std::getline(in, line);
+    std::istringstream h(line);
+    for (std::string f; std::getline(h, f, ',');) header.push_back(f);
+    std::vector<std::map<std::string, std::string>> rows;
+    while (std::getline(in, line)) {
+        std::istringstream l(line);
+        std::map<std::string, std::string> row;
+        size_t i = 0;
+        for (std::string f; std::getline(l, f, ',') && i < header.size(); ++i) row[header[i]] = f;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+json ReadJson(const fs::path& path) { return json::parse(TempFolder::ReadFile(path)); }
+
+class SimCommandTest : public testing::Test {
+protected:
+    TempFolder work;
+    FurlongResult Sim(std::vector<std::string> args) {
+        args.insert(args.begin(), "sim");
+        return RunFurlongProcess(args);
+    }
+    // A copy of the content with one track's record changed.
+    fs::path ContentWith(const std::string& mapName, const std::string& field, const json& value) {
+        const fs::path content = work / "content";
+        fs::copy(fs::path(FURLONG_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
+        json tracks = ReadJson(content / "tracks.json");
+        for (json& o : tracks["objects"])
+            for (json& c : o["components"])
+                if (c["type"] == "MapManagment" && c["mapData"]["MapName"] == mapName) c["mapData"][field] = value;
+        TempFolder::WriteFile(content / "tracks.json", tracks.dump());
+        return content;
+    }
+};
+
+double Number(const std::string& s) { return std::stod(s); }
+}  // namespace
+
+TEST_F(SimCommandTest, ABuyerRunRecordsWhatItSawAndAPlainRunOfItsPressesShowsTheSameBalance) {
+    const fs::path out = work / "out";
+    const FurlongResult r = Sim({"--hours", "0.25", "--policy", "buyer", "--seed", "3", "--out", out.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+
+    const auto timeline = ReadCsv(out / "timeline.csv");
+    ASSERT_EQ(timeline.size(), 15u) << "one row a minute";
+    EXPECT_EQ(timeline.back().at("time_s"), "900");
+    EXPECT_GT(Number(timeline.back().at("Meadow_level")), 10);
+    EXPECT_EQ(timeline.front().at("Silverton_level"), "0") << "not owned yet";
+
+    const json s = ReadJson(out / "summary.json");
+    EXPECT_GE(s["player_levels"].size(), 4u);
+    EXPECT_EQ(s["track_unlocks"][1]["track"], "Willowbrook");
+    ASSERT_TRUE(s["track_unlocks"][1]["bought_s"].is_number()) << s.dump(1);
+    EXPECT_GE(s["track_unlocks"][1]["bought_s"].get<double>(), s["track_unlocks"][1]["available_s"].get<double>());
+    EXPECT_GT(s["longest_wait"]["seconds"].get<double>(), 0);
+    // Every coin is accounted for: the start balance, what came in by source, what was spent.
+    int64_t in = 8;
+    for (auto& [source, coins] : s["coins_by_source"].items()) in += coins.get<int64_t>();
+    EXPECT_EQ(in - s["coins_spent"].get<int64_t>(), s["final"]["balance"].get<int64_t>());
+    EXPECT_GT(s["coins_by_source"]["crossings"].get<int64_t>(), 0);
+
+    const auto events = ReadCsv(out / "events.csv");
+    std::map<std::string, int> kinds;
+    for (auto& e : events) ++kinds[e.at("kind")];
+    EXPECT_GT(kinds["level_up"], 10);
+    EXPECT_GE(kinds["track_bought"], 1);
+    EXPECT_GE(kinds["player_level"], 3);
+    EXPECT_EQ(kinds["player_level"], kinds["level_bonus"]) << "every level-up panel is closed";
+
+    // The same seed, clock and presses in a plain headless run: the same balance at each minute.
+    for (int minute : {5, 15}) {
+        TempFolder save;
+        const auto row = timeline.at(static_cast<size_t>(minute - 1));
+        const fs::path dump = work / ("ui" + std::to_string(minute) + ".json");
+        const FurlongResult replay = RunFurlongProcess(
+            {"--headless", "--seed", "3", "--now", "2026-12-22T10:00:00", "--script", (out / "actions.txt").string(),
+             "--run-for", std::to_string(minute * 60), "--save-dir", save.Path().string(), "--dump-ui", dump.string()});
+        ASSERT_EQ(replay.code, 0) << replay.err;
+        const json ui = ReadJson(dump);
+        const int64_t balance = std::stoll(row.at("balance"));
+        EXPECT_EQ(ui["Main_Coin_txt"]["text"], "$ " + AbbrevationUtility::AbbreviateNumber(static_cast<float>(balance)));
+        EXPECT_EQ(ui["MainLevel_txt"]["text"], "Level " + row.at("level"));
+        const FurlongResult stored = RunFurlongProcess({"prefs", "get", "TotalCoins", "--save-dir", save.Path().string()});
+        EXPECT_EQ(stored.out, row.at("balance") + "\n") << "minute " << minute;
+    }
+}
+
+TEST_F(SimCommandTest, TheSameSeedTwiceGivesTheSameFilesAndAnotherSeedOtherEvents) {
+    auto run = [&](const std::string& seed, const std::string& name) {
+        const FurlongResult r = Sim({"--hours", "0.1", "--seed", seed, "--out", (work / name).string()});
+        EXPECT_EQ(r.code, 0) << r.err;
+    };
+    run("7", "a");
+    run("7", "b");
+    run("8", "c");
+    for (const char* f : {"timeline.csv", "events.csv", "actions.txt"})
+        EXPECT_EQ(TempFolder::ReadFile(work / "a" / f), TempFolder::ReadFile(work / "b" / f)) << f;
+    EXPECT_FALSE(TempFolder::ReadFile(work / "a" / "timeline.csv").empty());
+    EXPECT_NE(TempFolder::ReadFile(work / "a" / "events.csv"), TempFolder::ReadFile(work / "c" / "events.csv"));
+}
+
+TEST_F(SimCommandTest, ADearerTrackIsBoughtLater) {
+    // Two seeds, since a lucky bonus coin can pay for either price at once.
+    auto boughtAt = [&](const std::string& name, const std::vector<std::string>& extra) {
+        std::vector<std::string> args{"--hours", "0.2", "--seeds", "2..3", "-j", "2", "--out", (work / name).string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const FurlongResult r = Sim(args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        const json t = ReadJson(work / name / "summary.json")["track_unlocks"][1];
+        EXPECT_EQ(t["track"], "Willowbrook");
+        EXPECT_EQ(t["bought"]["seeds"], 2) << name;
+        return t["bought"].value("median", 0.0);
+    };
+    const double plain = boughtAt("plain", {});
+    const fs::path dearer = ContentWith("Willowbrook", "UnlockPrice_", 1000);
+    EXPECT_GT(boughtAt("dearer", {"--content", dearer.string()}), plain + 30);
+}
+
+TEST_F(SimCommandTest, TheIdlePlayerBuysNothingButCollects) {
+    const fs::path out = work / "idle";
+    const FurlongResult r = Sim({"--hours", "0.1", "--policy", "idle", "--out", out.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const json s = ReadJson(out / "summary.json");
+    EXPECT_EQ(s["purchases"], 0);
+    EXPECT_TRUE(s["longest_wait"]["until_end"].get<bool>());
+    EXPECT_EQ(s["coins_spent"], 0);
+    EXPECT_GT(s["coins_by_source"]["bonus_coins"].get<int64_t>(), 0) << "the bonus coin is tapped";
+    for (auto& e : ReadCsv(out / "events.csv")) EXPECT_EQ(e.at("kind"), "bonus_coin");
+    const auto timeline = ReadCsv(out / "timeline.csv");
+    EXPECT_EQ(timeline.back().at("Meadow_level"), "1");
+}
+
+TEST_F(SimCommandTest, SeveralSeedsRunAsChildrenAndGiveMediansBandsAndTheReport) {
+    const fs::path out = work / "seeds";
+    const FurlongResult r = Sim({"--hours", "0.1", "--seeds", "1..3", "-j", "3", "--out", out.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("sim-s/s"), std::string::npos) << "progress lines on a stderr that is no terminal";
+    const json s = ReadJson(out / "summary.json");
+    EXPECT_EQ(s["seeds"], json({1, 2, 3}));
+    ASSERT_FALSE(s["player_levels"].empty());
+    const json& level2 = s["player_levels"][1];
+    EXPECT_EQ(level2["level"], 2);
+    EXPECT_LE(level2["min"].get<double>(), level2["median"].get<double>());
+    EXPECT_LE(level2["median"].get<double>(), level2["max"].get<double>());
+    EXPECT_EQ(ReadCsv(out / "bands.csv").size(), 6u);
+
+    // A child plays exactly what a single run of its seed plays.
+    const fs::path single = work / "single";
+    ASSERT_EQ(Sim({"--hours", "0.1", "--seed", "2", "--out", single.string()}).code, 0);
+    EXPECT_EQ(TempFolder::ReadFile(out / "seed-2" / "timeline.csv"), TempFolder::ReadFile(single / "timeline.csv"));
+
+    const std::string html = TempFolder::ReadFile(out / "report.html");
+    size_t svgs = 0;
+    for (size_t at = html.find("<svg"); at != std::string::npos; at = html.find("<svg", at + 1)) ++svgs;
+    EXPECT_EQ(svgs, 4u) << "every plot drawn";
+    for (const char* png : {"balance.png", "level.png", "wait.png", "tracks.png"}) EXPECT_TRUE(fs::exists(out / png)) << png;
+}
+
+TEST_F(SimCommandTest, AStartFromASaveUsesACopyAndLeavesTheSaveAlone) {
+    const fs::path save = work / "save";
+    ASSERT_EQ(RunFurlongProcess({"--headless", "--run-for", "2", "--save-dir", save.string()}).code, 0);
+    ASSERT_EQ(RunFurlongProcess({"prefs", "set", "TotalCoins", "text", "5000", "--save-dir", save.string()}).code, 0);
+    std::map<std::string, std::string> before;
+    for (auto& e : fs::directory_iterator(save)) before[e.path().filename()] = TempFolder::ReadFile(e.path());
+
+    const fs::path out = work / "out";
+    const FurlongResult r = Sim({"--hours", "0.05", "--from-save", save.string(), "--out", out.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto events = ReadCsv(out / "events.csv");
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front().at("kind"), "level_up");
+    EXPECT_EQ(events.front().at("balance"), "4996") << "the saved balance, less the first level-up";
+    for (auto& e : fs::directory_iterator(save))
+        EXPECT_EQ(before[e.path().filename()], TempFolder::ReadFile(e.path())) << e.path();
+}
+
+TEST_F(SimCommandTest, BadOptionsAreClearErrors) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--hours", "1"}, "--out FOLDER is needed"},
+        {{"--seeds", "5..1", "--out", "x"}, "--seeds: expected a range"},
+        {{"--now", "soon", "--out", "x"}, "--now: expected a local date and time"},
+        {{"--policy", "lazy", "--out", "x"}, "--policy"},
+        {{"--from-save", "/no/such/folder", "--out", (work / "o").string()}, "is not a folder"},
+    };
+    for (const Case& c : cases) {
+        const FurlongResult r = Sim(c.args);
+        EXPECT_NE(r.code, 0) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
