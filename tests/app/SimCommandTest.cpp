@@ -213,3 +213,27 @@ TEST_F(SimCommandTest, BadOptionsAreClearErrors) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
 }
+
+TEST_F(SimCommandTest, TheCheckWarnsWhereTheBuyerWaitsTooLongNamingTrackAndLevel) {
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::vector<const char*> says;
+    } cases[] = {
+        {{"--max-wait", "2h"}, 0, {"check: 0 wait(s) over 2h00m00s"}},
+        {{"--max-wait", "5m"}, 1, {"waited", "for Crownhill (limit 0h05m00s)", "the last purchase was"}},
+        {{"--max-wait", "soon"}, 2, {"--max-wait: expected a time"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"--check"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const FurlongResult r = Sim(args);
+        EXPECT_EQ(r.code, c.code) << r.out << r.err;
+        for (const char* s : c.says) EXPECT_NE((r.out + r.err).find(s), std::string::npos) << s << "\n" << r.out << r.err;
+    }
+    // A first level-up that nobody can pay for: the wall is named by track and level.
+    const fs::path wall = ContentWith("Meadow", "StartingLevelUpdateValue", 100000000);
+    const FurlongResult r = Sim({"--check", "--hours", "0.1", "--max-wait", "5m", "--content", wall.string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("for Meadow level 2 (still waiting at the end)"), std::string::npos) << r.out;
+}
