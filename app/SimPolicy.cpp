@@ -10,6 +10,7 @@
 #include "platform/Model.h"
 #include "platform/Scene.h"
 #include "platform/Ui.h"
+#include "tracks/HoresController.h"
 #include "tracks/MapManagment.h"
 #include "ui/LevelUp_pnl.h"
 #include "ui/UiManager.h"
@@ -134,6 +135,7 @@ void SimPolicy::Step(ScriptContext& ctx, double gameTime, double runTime) {
     }
     if (!acted && kind_ != Kind::Idle) acted = OpenGifts(ctx);
     if (!acted && kind_ != Kind::Idle) acted = Buy(ctx);
+    if (!acted && kind_ == Kind::Active) acted = TapTrack(ctx);
     nextLook_ = acted ? gameTime : gameTime + kLookEvery;
 }
 
@@ -195,6 +197,21 @@ bool SimPolicy::TapBonusCoin(ScriptContext& ctx) {
     if (!Pressable(coin)) return false;
     Act(ctx, "click Canvas/UiManager/Bonus_Coin", "bonus_coin", "", SimSource::BonusCoins);
     return true;
+}
+
+bool SimPolicy::TapTrack(ScriptContext& ctx) {
+    const GameManager* gm = GameManager::inst;
+    if (!gm->CurrantMap) return false;
+    // Another tap only once the last sprint is over.
+    for (const HoresController* h : gm->CurrantMap->mapData.AllHoresList)
+        if (h && h->Speed > HoresController::kCruiseSpeed) return false;
+    for (size_t i = 0; i < gm->AllMapList.size(); ++i)
+        if (gm->AllMapList[i] == gm->CurrantMap) {
+            Act(ctx, "tap-track " + std::to_string(i));
+            ++taps_;
+            return true;
+        }
+    return false;
 }
 
 bool SimPolicy::Buy(ScriptContext& ctx) {

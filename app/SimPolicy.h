@@ -24,6 +24,8 @@ public:
 
     // Called at every frame's input; looks every few seconds, and at the next frame after a press.
     void Step(ScriptContext& ctx, double gameTime, double runTime);
+    // Taps on the track so far (the active player's).
+    int64_t Taps() const { return taps_; }
     // A new game session (after time away): the script's clock starts again.
     void NewSession() { nextLook_ = 0; pendingLevelUp_.reset(); }
 
@@ -40,6 +42,7 @@ private:
     bool OpenGifts(ScriptContext& ctx);
     bool Buy(ScriptContext& ctx);
     bool TapBonusCoin(ScriptContext& ctx);
+    bool TapTrack(ScriptContext& ctx);
 
     Kind kind_;
     SimRecorder& recorder_;
@@ -50,4 +53,5 @@ private:
     bool giftsVisitActed_ = false;
     std::optional<size_t> pendingLevelUp_;  // a track just selected to be levelled up next frame
     int32_t lastLevel_ = 0;
+    int64_t taps_ = 0;
 };

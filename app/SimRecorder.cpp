@@ -87,7 +87,8 @@ void SimRecorder::Event(double runTime, const std::string& kind, const std::stri
     if (amount > 0) bySource_[source] += amount;
     if (amount < 0) spent_ -= amount;
     if (!purchase) return;
-    const double wait = runTime - lastPurchase_;
+    const double wait = runTime - lastPurchase_ - awaySincePurchase_;
+    awaySincePurchase_ = 0;
     purchases_ << Number(runTime) << "," << Number(wait) << "," << kind << "," << Quoted(what) << "," << -amount << "\n";
     if (wait > longest_.seconds) longest_ = {wait, lastPurchase_, runTime, what};
     lastPurchase_ = runTime;
@@ -133,7 +134,7 @@ void SimRecorder::Finish(double runTime, double wallSeconds, const nlohmann::jso
     s["track_unlocks"] = tracks;
     // The wait after the last purchase counts too, up to the end of the run.
     Wait longest = longest_;
-    const double tail = runTime - lastPurchase_;
+    const double tail = runTime - lastPurchase_ - awaySincePurchase_;
     const bool open = tail > longest.seconds;
     if (open) longest = {tail, lastPurchase_, runTime, ""};
     s["longest_wait"] = {{"seconds", longest.seconds},

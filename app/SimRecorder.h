@@ -37,6 +37,8 @@ public:
     void TrackAvailable(double runTime, size_t track);
     void TrackBought(double runTime, size_t track);
 
+    // The player was away (no game ran) for this long: it does not count as waiting for a purchase.
+    void Away(double seconds) { awaySincePurchase_ += seconds; }
     // The peak memory of the process at the end of each simulated day.
     void PeakMemory(int day, int64_t kilobytes);
     void Finish(double runTime, double wallSeconds, const nlohmann::json& extra);
@@ -59,6 +61,7 @@ private:
     int64_t spent_ = 0;
     int purchaseCount_ = 0;
     double lastPurchase_ = 0;
+    double awaySincePurchase_ = 0;
     struct Wait {
         double seconds = -1, from = 0, to = 0;
         std::string bought;

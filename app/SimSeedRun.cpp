@@ -160,6 +160,7 @@ int RunSimSeed(const SimOptions& o, uint64_t seed, const fs::path& out, SimProgr
         const int64_t away = visits ? std::min(awayFrames, totalFrames - done) : 0;
         for (int64_t f = done + 1; f <= done + away; ++f)
             if (f % kFramesPerMinute == 0 || f == totalFrames) row(f);
+        recorder->Away(static_cast<double>(away) / kFps);
         done += away;
     }
     Log::SetEcho(true);
@@ -170,6 +171,7 @@ int RunSimSeed(const SimOptions& o, uint64_t seed, const fs::path& out, SimProgr
     recorder->PeakMemory(-1, PeakRssKb());
     extra["final"] = final;
     if (visits) extra["visits"] = {{"minutes_playing", o.visitMinutes}, {"hours_away", o.awayHours}};
+    if (policy->Taps() > 0) extra["track_taps"] = policy->Taps();
     recorder->Finish(static_cast<double>(totalFrames) / kFps, wall, extra);
     return 0;
 }

@@ -237,3 +237,29 @@ TEST_F(SimCommandTest, TheCheckWarnsWhereTheBuyerWaitsTooLongNamingTrackAndLevel
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.out.find("for Meadow level 2 (still waiting at the end)"), std::string::npos) << r.out;
 }
+
+TEST_F(SimCommandTest, TheActivePlayerVisitsTapsAndIsPaidForTheTimeAway) {
+    const fs::path out = work / "active";
+    const FurlongResult r = Sim({"--hours", "1.2", "--policy", "active", "--visit-minutes", "6", "--away-hours", "1",
+                                 "--out", out.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const json s = ReadJson(out / "summary.json");
+    EXPECT_GT(s["track_taps"].get<int>(), 20);
+    const auto events = ReadCsv(out / "events.csv");
+    std::vector<std::map<std::string, std::string>> welcome;
+    for (auto& e : events)
+        if (e.at("kind") == "welcome_back") welcome.push_back(e);
+    ASSERT_EQ(welcome.size(), 1u) << "one return after an hour away";
+    EXPECT_GT(std::stoll(welcome[0].at("amount")), 0);
+    EXPECT_NEAR(Number(welcome[0].at("time_s")), 66 * 60, 5) << "paid as the second visit starts";
+    EXPECT_EQ(s["coins_by_source"]["welcome_back"].get<int64_t>(), std::stoll(welcome[0].at("amount")));
+    EXPECT_LT(s["longest_wait"]["seconds"].get<double>(), 3600) << "time away is no wait for a purchase";
+
+    // While away nothing runs: the rows keep the balance and earn nothing.
+    const auto timeline = ReadCsv(out / "timeline.csv");
+    ASSERT_EQ(timeline.size(), 72u);
+    for (size_t minute = 7; minute <= 66; ++minute) {
+        EXPECT_EQ(timeline[minute - 1].at("income_per_min"), "0") << minute;
+        EXPECT_EQ(timeline[minute - 1].at("balance"), timeline[5].at("balance")) << minute;
+    }
+}
