@@ -27,7 +27,7 @@ void SimProgress::Update(double done) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     // A bar redraws a few times a second; lines come every tenth of the run; a pipe hears every second.
     const double every = mode_ == Mode::Bar ? 0.25 : 1.0;
-    if (lastDrawWall_ >= 0 && wall - lastDrawWall_ < every) return;
+    if (wall - lastDrawWall_ < every) return;
     if (mode_ == Mode::Lines && done - lastLineDone_ < total_ / 10) return;
     lastDrawWall_ = wall;
     Draw(done, wall);

@@ -26,5 +26,5 @@ private:
     std::string label_;
     int fd_;
     std::chrono::steady_clock::time_point start_;
-    double lastDrawWall_ = -1, lastLineDone_ = 0;
+    double lastDrawWall_ = 0, lastLineDone_ = 0;
 };

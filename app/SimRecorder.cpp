@@ -110,7 +110,10 @@ void SimRecorder::TrackBought(double runTime, size_t track) {
     if (track < bought_.size() && !bought_[track]) bought_[track] = runTime;
 }
 
-void SimRecorder::PeakMemory(int day, int64_t kilobytes) { peakKb_[day] = kilobytes; }
+void SimRecorder::DayDone(int day, int64_t kilobytes, double wallSeconds) {
+    peakKb_[day] = kilobytes;
+    if (day >= 0) dayWall_[day] = wallSeconds;
+}
 
 void SimRecorder::Finish(double runTime, double wallSeconds, const nlohmann::json& extra) {
     timeline_.flush();
@@ -153,6 +156,14 @@ void SimRecorder::Finish(double runTime, double wallSeconds, const nlohmann::jso
     nlohmann::json rss = nlohmann::json::object();
     for (auto& [day, kb] : peakKb_) rss[day < 0 ? std::string("end") : "day_" + std::to_string(day)] = kb;
     s["peak_rss_kb"] = rss;
+    // Wall seconds each simulated day took: the later days have more tracks and horses.
+    nlohmann::json days = nlohmann::json::object();
+    double before = 0;
+    for (auto& [day, wall] : dayWall_) {
+        days["day_" + std::to_string(day)] = wall - before;
+        before = wall;
+    }
+    s["wall_s_by_day"] = days;
     summary_ = s;
     std::ofstream(dir_ / "summary.json") << s.dump(2) << "\n";
 }

@@ -39,8 +39,9 @@ public:
 
     // The player was away (no game ran) for this long: it does not count as waiting for a purchase.
     void Away(double seconds) { awaySincePurchase_ += seconds; }
-    // The peak memory of the process at the end of each simulated day.
-    void PeakMemory(int day, int64_t kilobytes);
+    // The peak memory of the process and the wall seconds since the start at the end of each
+    // simulated day (day -1: the end of the run).
+    void DayDone(int day, int64_t kilobytes, double wallSeconds);
     void Finish(double runTime, double wallSeconds, const nlohmann::json& extra);
 
     // What the horses earned in the last minute of the timeline.
@@ -69,6 +70,7 @@ private:
     std::map<int32_t, double> levels_;
     std::vector<std::optional<double>> available_, bought_;
     std::map<int, int64_t> peakKb_;
+    std::map<int, double> dayWall_;
     nlohmann::json summary_;
 };
 

@@ -69,6 +69,12 @@ std::vector<SimRecorder::TrackRow> ReadTracks() {
 }
 }  // namespace
 
+namespace {
+double WallSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+}  // namespace
+
 int64_t PeakRssKb() {
     std::ifstream in("/proc/self/status");
     for (std::string line; std::getline(in, line);)
@@ -147,7 +153,8 @@ int RunSimSeed(const SimOptions& o, uint64_t seed, const fs::path& out, SimProgr
                 tracks = ReadTracks();
                 row(global);
             }
-            if (global % kFramesPerDay == 0 && recorder) recorder->PeakMemory(static_cast<int>(global / kFramesPerDay), PeakRssKb());
+            if (global % kFramesPerDay == 0 && recorder)
+                recorder->DayDone(static_cast<int>(global / kFramesPerDay), PeakRssKb(), WallSince(wallStart));
             if (f % 600 == 0) progress.Update(static_cast<double>(global) / kFps);
         };
         if (const int code = RunGame(g); code != 0) return code;
@@ -165,10 +172,10 @@ int RunSimSeed(const SimOptions& o, uint64_t seed, const fs::path& out, SimProgr
     }
     Log::SetEcho(true);
     progress.Finish();
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    const double wall = WallSince(wallStart);
     nlohmann::json extra{{"policy", o.policy}, {"seed", seed}, {"hours", o.hours}, {"start", o.now}};
     nlohmann::json final{{"balance", balance}, {"level", level}, {"experience", experience}};
-    recorder->PeakMemory(-1, PeakRssKb());
+    recorder->DayDone(-1, PeakRssKb(), wall);
     extra["final"] = final;
     if (visits) extra["visits"] = {{"minutes_playing", o.visitMinutes}, {"hours_away", o.awayHours}};
     if (policy->Taps() > 0) extra["track_taps"] = policy->Taps();
