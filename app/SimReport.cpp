@@ -91,18 +91,20 @@ void WriteBands(const fs::path& out, const std::vector<Csv>& timelines, const st
     }
 }
 
-// The waits before purchases of several seeds, by the simulated hour in which they ended; purchases
-// made back to back (under a second apart) are no wait and are left out.
-void WriteWaitBands(const fs::path& out, const std::vector<Csv>& purchases) {
-    std::map<int64_t, std::vector<double>> byHour;
+// The waits before purchases of several seeds, by the simulated hour (ten minutes in a short run) in
+// which they ended; purchases made back to back (under a second apart) are no wait and are left out.
+void WriteWaitBands(const fs::path& out, const std::vector<Csv>& purchases, double hours) {
+    const double bin = hours <= 6 ? 600 : 3600;
+    std::map<int64_t, std::vector<double>> byBin;
     for (const Csv& p : purchases)
         for (const auto& row : p.rows)
-            if (row.size() >= 2 && row[1] >= 1) byHour[static_cast<int64_t>(row[0] / 3600)].push_back(row[1]);
+            if (row.size() >= 2 && row[1] >= 1) byBin[static_cast<int64_t>(row[0] / bin)].push_back(row[1]);
     std::ofstream f(out / "waits.csv");
-    f << "hour,wait_s_median,wait_s_min,wait_s_max,purchases\n";
-    for (auto& [hour, v] : byHour) {
+    f << "from_s,to_s,wait_s_median,wait_s_min,wait_s_max,purchases\n";
+    for (auto& [index, v] : byBin) {
         const json s = SimSpread(v);
-        f << hour << "," << Num(s["median"]) << "," << Num(s["min"]) << "," << Num(s["max"]) << "," << v.size() << "\n";
+        f << Num(static_cast<double>(index) * bin) << "," << Num(static_cast<double>(index + 1) * bin) << ","
+          << Num(s["median"]) << "," << Num(s["min"]) << "," << Num(s["max"]) << "," << v.size() << "\n";
     }
 }
 
@@ -147,11 +149,11 @@ std::vector<Plot> Plots(bool bands, const std::vector<std::string>& tracks) {
                          band(5, "income per minute", "#d9822b", true) + "\n"});
     plots.push_back({"level", "Player level over the seeds",
                      common + "set ylabel 'level'\nplot " + band(8, "player level", "#2a9d4b", false) + "\n"});
-    plots.push_back({"wait", "Wait before a purchase, by hour, over the seeds (log scale)",
-                     common + "set logscale y\nset ylabel 'minutes'\nplot 'waits.csv' skip 1 using ($1+0.5):($3/60):($4/60) "
-                              "with filledcurves fc rgb '#8e44ad' fs transparent solid 0.3 noborder title 'wait min-max', "
-                              "'' skip 1 using ($1+0.5):($2>0?$2/60:1/0) with linespoints lw 2 pt 7 ps 0.5 lc rgb '#8e44ad' "
-                              "title 'wait median'\n"});
+    plots.push_back({"wait", "Wait before a purchase over the seeds (log scale; back-to-back purchases left out)",
+                     common + "set logscale y\nset xrange [0:]\nset ylabel 'minutes'\nplot 'waits.csv' skip 1 using "
+                              "(($1+$2)/7200):($4/60):($5/60) with filledcurves fc rgb '#8e44ad' fs transparent solid 0.3 "
+                              "noborder title 'wait min-max', '' skip 1 using (($1+$2)/7200):($3/60) with linespoints "
+                              "lw 2 pt 7 ps 0.5 lc rgb '#8e44ad' title 'wait median'\n"});
     std::string t = common + "set ylabel 'track level (median)'\nplot ";
     for (size_t i = 0; i < tracks.size(); ++i)
         t += std::string(i ? ", " : "") + "'bands.csv' skip 1 using " + x + ":($" + std::to_string(11 + 3 * i) + ">0?$" +
@@ -292,7 +294,7 @@ bool WriteSimReport(const fs::path& out, const std::vector<fs::path>& seedDirs) 
         if (several) {
             std::ofstream(out / "summary.json") << summary.dump(2) << "\n";
             WriteBands(out, timelines, tracks);
-            WriteWaitBands(out, purchases);
+            WriteWaitBands(out, purchases, summary["hours"].get<double>());
         }
     } catch (const std::exception& e) {
         std::cerr << "furlong sim: the report cannot be made: " << e.what() << "\n";
@@ -308,7 +310,10 @@ bool WriteSimReport(const fs::path& out, const std::vector<fs::path>& seedDirs) 
                 gp << "set terminal svg size 960,440 dynamic font 'DejaVu Sans,12' background rgb 'white'\n";
             else
                 gp << "set terminal pngcairo size 960,440 font 'DejaVu Sans,11' background rgb 'white'\n";
-            gp << "set output '" << p.name << "." << kind << "'\nset title '" << p.title << "'\n" << p.body << "unset output\n";
+            // The page gives each plot a caption; the picture on its own carries its title.
+            gp << "set output '" << p.name << "." << kind << "'\n";
+            if (std::string(kind) == "png") gp << "set title '" << p.title << "'\n";
+            gp << p.body << "unset output\n";
         }
     }
     gp.close();
