@@ -41,6 +41,34 @@ void CollectOpenPanels(SceneObject& o, std::vector<SceneObject*>& out) {
     for (auto& c : o.Children()) CollectOpenPanels(*c, out);
 }
 
+bool EndsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// Every mega horse's parts and claim, to tell what a press changed.
+struct MegaHorseState {
+    std::string name;
+    int32_t parts, needed;
+    bool claimed;
+};
+std::vector<MegaHorseState> MegaHorseParts() {
+    std::vector<MegaHorseState> out;
+    if (!GameManager::inst) return out;
+    for (MapManagment* m : GameManager::inst->AllMapList)
+        for (MagaHores& h : m->mapData.MagaHoresList)
+            out.push_back({m->mapData.MapName + " " + h.Name, h.CurrantValue, h.UnloackValue, h.IsClailed});
+    return out;
+}
+std::string ChangedMegaHorse(const std::vector<MegaHorseState>& before, const std::vector<MegaHorseState>& after,
+                             bool claim) {
+    for (size_t i = 0; i < before.size() && i < after.size(); ++i) {
+        if (claim && after[i].claimed && !before[i].claimed) return after[i].name;
+        if (!claim && after[i].parts != before[i].parts)
+            return after[i].name + " " + std::to_string(after[i].parts) + "/" + std::to_string(after[i].needed);
+    }
+    return "";
+}
+
 bool ClaimableMegaHorse() {
     const GameManager* gm = GameManager::inst;
     if (!gm) return false;
@@ -152,42 +180,70 @@ bool SimPolicy::HandlePanel(ScriptContext& ctx, SceneObject& panel) {
             SimSource::LevelUpBonus);
         return true;
     }
-    const bool collects = kind_ != Kind::Idle;
-    if (collects) {
-        // The hand-out of a complete mega horse: take it.
-        if (SceneObject* get = FindButton(panel, [](const std::string& n) { return n == "Get_btn"; })) {
-            Act(ctx, "click " + get->Path(), "mega_claim", "", SimSource::Gifts);
-            return true;
-        }
-        // The gift-box page: open the next box while there is one.
-        if (GameManager::GiftBoxCounter > 0)
-            if (SceneObject* open = FindButton(panel, [](const std::string& n) { return n == "Opan_btn"; })) {
-                Act(ctx, "click " + open->Path(), "gift_box", "", SimSource::Gifts);
-                giftsVisitActed_ = true;
-                return true;
-            }
-        if (name == "Collaction_pnl" || Contains(name, "MegaHores"))
-            if (SceneObject* claim = FindButton(panel, [](const std::string& n) { return n == "Claim_btn"; })) {
-                Act(ctx, "click " + claim->Path());
-                giftsVisitActed_ = true;
-                return true;
-            }
-    }
+    if (kind_ != Kind::Idle && HandleCollection(ctx, panel)) return true;
     SceneObject* close = FindButton(panel, [](const std::string& n) { return Contains(n, "Close"); });
     if (!close) close = FindButton(panel, [](const std::string& n) { return Contains(n, "Ok_btn") || n == "Con_btn"; });
     if (!close) return false;
-    if (name == "Collaction_pnl" && !giftsVisitActed_) giftsQuietUntil_ = gameTime_ + 60;
+    if (name == "Collaction_pnl") {
+        if (!giftsVisitActed_) giftsQuietUntil_ = gameTime_ + 60;
+        collectionPresses_ = 0;
+    }
     Act(ctx, "click " + close->Path());
     return true;
+}
+
+bool SimPolicy::HandleCollection(ScriptContext& ctx, SceneObject& panel) {
+    const std::string& name = panel.name;
+    const bool boxes = GameManager::GiftBoxCounter > 0;
+    if (name != "MegaHoresUnlock_pnl" && name != "GiftBox_Pnl" && name != "Collaction_pnl") return false;
+    // A visit that keeps pressing without an end closes the collection instead.
+    if (++collectionPresses_ > kMaxCollectionPresses) return false;
+    if (name == "MegaHoresUnlock_pnl") {
+        // The hand-out of a complete mega horse: take it.
+        SceneObject* get = FindButton(panel, [](const std::string& n) { return EndsWith(n, "Get_btn"); });
+        if (!get) return false;
+        const auto before = MegaHorseParts();
+        Act(ctx, "click " + get->Path(), "mega_claim", ChangedMegaHorse(before, MegaHorseParts(), true), SimSource::Gifts);
+        giftsVisitActed_ = true;
+        return true;
+    }
+    if (name == "GiftBox_Pnl") {
+        if (!boxes) return false;
+        SceneObject* open = FindButton(panel, [](const std::string& n) { return n == "Opan_btn"; });
+        if (!open) return false;
+        const auto before = MegaHorseParts();
+        Act(ctx, "click " + open->Path(), "gift_box", ChangedMegaHorse(before, MegaHorseParts(), false), SimSource::Gifts);
+        giftsVisitActed_ = true;
+        return true;
+    }
+    // The gift-box page again while boxes are left; then the claims; then the mega-horse page.
+    const SceneObject* giftPage = ctx.scene.FindAny("GiftBox_Pnl");
+    if (boxes && giftPage && !giftPage->ActiveSelf())
+        if (SceneObject* gift = FindButton(panel, [](const std::string& n) { return n == "Gift_btn"; })) {
+            Act(ctx, "click " + gift->Path());
+            return true;
+        }
+    if (!ClaimableMegaHorse()) return false;
+    if (SceneObject* claim = FindButton(panel, [](const std::string& n) { return EndsWith(n, "Claim_btn"); })) {
+        Act(ctx, "click " + claim->Path());
+        return true;
+    }
+    const SceneObject* list = ctx.scene.FindAny("MegaHoresList_pnl");
+    if (list && !list->ActiveSelf())
+        if (SceneObject* tab = FindButton(panel, [](const std::string& n) { return n == "MegaHores_btn"; })) {
+            Act(ctx, "click " + tab->Path());
+            return true;
+        }
+    return false;
 }
 
 bool SimPolicy::OpenGifts(ScriptContext& ctx) {
     if (gameTime_ < giftsQuietUntil_) return false;
     // Only once the collection has its controls: older content has the panel without them.
     const bool boxes = GameManager::GiftBoxCounter > 0 && ctx.scene.FindAny("Opan_btn");
-    const bool claim = ClaimableMegaHorse() && ctx.scene.FindAny("Claim_btn");
-    if ((!boxes && !claim) || !Pressable(ctx.scene.FindAny("GiftBox_Btn"))) return false;
+    if ((!boxes && !ClaimableMegaHorse()) || !Pressable(ctx.scene.FindAny("GiftBox_Btn"))) return false;
     giftsVisitActed_ = false;
+    collectionPresses_ = 0;
     Act(ctx, "click GiftBox_Btn");
     return true;
 }

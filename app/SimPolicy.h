@@ -39,6 +39,7 @@ private:
     int64_t Act(ScriptContext& ctx, const std::string& action, const std::string& kind, const std::string& what,
                 SimSource source = SimSource::None, bool purchase = false);
     bool HandlePanel(ScriptContext& ctx, SceneObject& panel);
+    bool HandleCollection(ScriptContext& ctx, SceneObject& panel);
     bool OpenGifts(ScriptContext& ctx);
     bool Buy(ScriptContext& ctx);
     bool TapBonusCoin(ScriptContext& ctx);
@@ -51,6 +52,8 @@ private:
     double nextLook_ = 0;
     double giftsQuietUntil_ = 0;  // after a visit to the collection that found nothing to do
     bool giftsVisitActed_ = false;
+    int collectionPresses_ = 0;
+    static constexpr int kMaxCollectionPresses = 200;
     std::optional<size_t> pendingLevelUp_;  // a track just selected to be levelled up next frame
     int32_t lastLevel_ = 0;
     int64_t taps_ = 0;
