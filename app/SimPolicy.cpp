@@ -125,6 +125,16 @@ void SimPolicy::Step(ScriptContext& ctx, double gameTime, double runTime) {
     GameManager* gm = GameManager::inst;
     if (!gm || !UiManager::inst) return;
     if (lastLevel_ == 0) lastLevel_ = GameManager::LevelNo;
+    if (!videosKnown_) {
+        videosKnown_ = true;
+        // The house adverts come with their script actions; without them there is nothing to watch.
+        try {
+            Script::Parse("at 0 ad-earn", "sim");
+            hasVideos_ = true;
+        } catch (const std::exception&) {
+            hasVideos_ = false;
+        }
+    }
 
     bool acted = false;
     // The top-most open panel first: a player deals with what covers the screen.
@@ -163,12 +173,14 @@ void SimPolicy::Step(ScriptContext& ctx, double gameTime, double runTime) {
     }
     if (!acted && kind_ != Kind::Idle) acted = OpenGifts(ctx);
     if (!acted && kind_ != Kind::Idle) acted = Buy(ctx);
+    if (!acted && kind_ == Kind::Active) acted = TakeOffer(ctx);
     if (!acted && kind_ == Kind::Active) acted = TapTrack(ctx);
-    nextLook_ = acted ? gameTime : gameTime + kLookEvery;
+    nextLook_ = acted || video_ ? gameTime : gameTime + kLookEvery;
 }
 
 bool SimPolicy::HandlePanel(ScriptContext& ctx, SceneObject& panel) {
     const std::string& name = panel.name;
+    if (kind_ == Kind::Active && HandleVideo(ctx, panel)) return true;
     if (name == "WelComeBack_pnl") {
         if (!Pressable(ctx.scene.FindAny("WelcomeBack_Close_btn"))) return false;
         Act(ctx, "click WelcomeBack_Close_btn", "welcome_back", "", SimSource::WelcomeBack);
@@ -189,6 +201,44 @@ bool SimPolicy::HandlePanel(ScriptContext& ctx, SceneObject& panel) {
         collectionPresses_ = 0;
     }
     Act(ctx, "click " + close->Path());
+    return true;
+}
+
+bool SimPolicy::HandleVideo(ScriptContext& ctx, SceneObject& panel) {
+    const std::string& name = panel.name;
+    if (name == "HouseAd_Rewarded") {
+        // The video the player asked for: watched to its end.
+        if (!video_) return false;
+        Act(ctx, "ad-earn", "video", video_->key, video_->source);
+        // The panel may stay open a moment after its reward: no second video for it meanwhile.
+        noVideoFor_[video_->panel] = gameTime_ + kVideoPatience;
+        video_.reset();
+        return true;
+    }
+    if (video_) {
+        if (video_->panel != name) return false;
+        // The request is out; a video that does not come in time is given up for this panel.
+        if (gameTime_ - video_->askedAt < kVideoPatience) return true;
+        noVideoFor_[video_->panel] = gameTime_ + kVideoPatience * 10;
+        video_.reset();
+        return false;
+    }
+    auto quiet = noVideoFor_.find(name);
+    if (quiet != noVideoFor_.end() && gameTime_ < quiet->second) return false;
+    SceneObject* watch = FindButton(panel, [](const std::string& n) {
+        return (n.find("Video_btn") != std::string::npos || n.find("_2x_btn") != std::string::npos) &&
+               n != "Reward_Video_btn";
+    });
+    if (!watch || !hasVideos_) return false;
+    Video v;
+    v.panel = name;
+    v.askedAt = gameTime_;
+    v.key = name;
+    v.source = name == "WelComeBack_pnl" ? SimSource::WelcomeBack
+               : name == "levelUp_Pnl"   ? SimSource::LevelUpBonus
+                                         : SimSource::Videos;
+    Act(ctx, "click " + watch->Path());
+    video_ = v;
     return true;
 }
 
@@ -253,6 +303,16 @@ bool SimPolicy::TapBonusCoin(ScriptContext& ctx) {
     if (!Pressable(coin)) return false;
     Act(ctx, "click Canvas/UiManager/Bonus_Coin", "bonus_coin", "", SimSource::BonusCoins);
     return true;
+}
+
+bool SimPolicy::TakeOffer(ScriptContext& ctx) {
+    if (!hasVideos_) return false;
+    for (const char* offer : {"BootTime", "Plus2Hores", "TwoXExperience"})
+        if (Pressable(ctx.scene.FindAny(offer))) {
+            Act(ctx, std::string("click ") + offer, "boost_offer", offer, SimSource::None);
+            return true;
+        }
+    return false;
 }
 
 bool SimPolicy::TapTrack(ScriptContext& ctx) {

@@ -2,6 +2,7 @@
 // the script actions, exactly as a script would, and tells the recorder what each press paid.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -27,7 +28,12 @@ public:
     // Taps on the track so far (the active player's).
     int64_t Taps() const { return taps_; }
     // A new game session (after time away): the script's clock starts again.
-    void NewSession() { nextLook_ = 0; pendingLevelUp_.reset(); }
+    void NewSession() {
+        nextLook_ = 0;
+        pendingLevelUp_.reset();
+        video_.reset();
+        noVideoFor_.clear();
+    }
 
     static constexpr double kLookEvery = 2.0;  // simulated seconds between looks at a quiet screen
     static constexpr int64_t kSaveMinutes = 30;  // the buyer saves for a track this many minutes of income buy
@@ -40,6 +46,8 @@ private:
                 SimSource source = SimSource::None, bool purchase = false);
     bool HandlePanel(ScriptContext& ctx, SceneObject& panel);
     bool HandleCollection(ScriptContext& ctx, SceneObject& panel);
+    bool HandleVideo(ScriptContext& ctx, SceneObject& panel);
+    bool TakeOffer(ScriptContext& ctx);
     bool OpenGifts(ScriptContext& ctx);
     bool Buy(ScriptContext& ctx);
     bool TapBonusCoin(ScriptContext& ctx);
@@ -54,7 +62,17 @@ private:
     bool giftsVisitActed_ = false;
     int collectionPresses_ = 0;
     static constexpr int kMaxCollectionPresses = 200;
-    std::optional<size_t> pendingLevelUp_;  // a track just selected to be levelled up next frame
+    std::optional<size_t> pendingLevelUp_;
+    // The active player's video: asked for on a panel, watched when its card is up.
+    struct Video {
+        std::string panel, key;
+        double askedAt = 0;
+        SimSource source = SimSource::Videos;
+    };
+    std::optional<Video> video_;
+    std::map<std::string, double> noVideoFor_;  // panels whose video did not come, until when
+    bool videosKnown_ = false, hasVideos_ = false;
+    static constexpr double kVideoPatience = 8.0;  // a track just selected to be levelled up next frame
     int32_t lastLevel_ = 0;
     int64_t taps_ = 0;
 };
