@@ -253,7 +253,9 @@ bool SimPolicy::HandleCollection(ScriptContext& ctx, SceneObject& panel) {
         SceneObject* get = FindButton(panel, [](const std::string& n) { return EndsWith(n, "Get_btn"); });
         if (!get) return false;
         const auto before = MegaHorseParts();
-        Act(ctx, "click " + get->Path(), "mega_claim", ChangedMegaHorse(before, MegaHorseParts(), true), SimSource::Gifts);
+        const int64_t paid = Act(ctx, "click " + get->Path());
+        recorder_.Event(runTime_, "mega_claim", ChangedMegaHorse(before, MegaHorseParts(), true), paid,
+                        GameManager::TotalCoins, SimSource::Gifts);
         giftsVisitActed_ = true;
         return true;
     }
@@ -262,7 +264,9 @@ bool SimPolicy::HandleCollection(ScriptContext& ctx, SceneObject& panel) {
         SceneObject* open = FindButton(panel, [](const std::string& n) { return n == "Opan_btn"; });
         if (!open) return false;
         const auto before = MegaHorseParts();
-        Act(ctx, "click " + open->Path(), "gift_box", ChangedMegaHorse(before, MegaHorseParts(), false), SimSource::Gifts);
+        const int64_t paid = Act(ctx, "click " + open->Path());
+        recorder_.Event(runTime_, "gift_box", ChangedMegaHorse(before, MegaHorseParts(), false), paid,
+                        GameManager::TotalCoins, SimSource::Gifts);
         giftsVisitActed_ = true;
         return true;
     }
