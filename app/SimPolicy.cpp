@@ -119,7 +119,20 @@ int64_t SimPolicy::Act(ScriptContext& ctx, const std::string& action, const std:
 }
 
 void SimPolicy::Step(ScriptContext& ctx, double gameTime, double runTime) {
-    if (gameTime + 1e-9 < nextLook_) return;
+    if (gameTime + 1e-9 >= nextLook_) Look(ctx, gameTime, runTime);
+    if (reward_) reward_->inputBalance = GameManager::TotalCoins;
+}
+
+void SimPolicy::FrameEnd() {
+    if (!reward_) return;
+    // What came in after the input: a reward delivered with the frame's timers (crossings come before).
+    const int64_t delta = static_cast<int64_t>(GameManager::TotalCoins) - reward_->inputBalance;
+    if (delta != 0)
+        recorder_.Event(runTime_, "video_reward", reward_->panel, delta, GameManager::TotalCoins, reward_->source);
+    if (gameTime_ - reward_->since > kVideoPatience) reward_.reset();
+}
+
+void SimPolicy::Look(ScriptContext& ctx, double gameTime, double runTime) {
     gameTime_ = gameTime;
     runTime_ = runTime;
     GameManager* gm = GameManager::inst;
@@ -175,7 +188,7 @@ void SimPolicy::Step(ScriptContext& ctx, double gameTime, double runTime) {
     if (!acted && kind_ != Kind::Idle) acted = Buy(ctx);
     if (!acted && kind_ == Kind::Active) acted = TakeOffer(ctx);
     if (!acted && kind_ == Kind::Active) acted = TapTrack(ctx);
-    nextLook_ = acted || video_ ? gameTime : gameTime + kLookEvery;
+    nextLook_ = acted || video_ || reward_ ? gameTime : gameTime + kLookEvery;
 }
 
 bool SimPolicy::HandlePanel(ScriptContext& ctx, SceneObject& panel) {
@@ -210,6 +223,7 @@ bool SimPolicy::HandleVideo(ScriptContext& ctx, SceneObject& panel) {
         // The video the player asked for: watched to its end.
         if (!video_) return false;
         Act(ctx, "ad-earn", "video", video_->key, video_->source);
+        reward_ = Reward{video_->key, video_->source, gameTime_, 0};
         // The panel may stay open a moment after its reward: no second video for it meanwhile.
         noVideoFor_[video_->panel] = gameTime_ + kVideoPatience;
         video_.reset();
@@ -311,11 +325,16 @@ bool SimPolicy::TapBonusCoin(ScriptContext& ctx) {
 
 bool SimPolicy::TakeOffer(ScriptContext& ctx) {
     if (!hasVideos_) return false;
-    for (const char* offer : {"BootTime", "Plus2Hores", "TwoXExperience"})
-        if (Pressable(ctx.scene.FindAny(offer))) {
-            Act(ctx, std::string("click ") + offer, "boost_offer", offer, SimSource::None);
-            return true;
+    for (const char* offer : {"BootTime", "Plus2Hores", "TwoXExperience"}) {
+        // Each showing of an offer is taken once, whatever its video did.
+        if (!Pressable(ctx.scene.FindAny(offer))) {
+            offersTaken_.erase(offer);
+            continue;
         }
+        if (!offersTaken_.insert(offer).second) continue;
+        Act(ctx, std::string("click ") + offer, "boost_offer", offer, SimSource::None);
+        return true;
+    }
     return false;
 }
 

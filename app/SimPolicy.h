@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ public:
 
     // Called at every frame's input; looks every few seconds, and at the next frame after a press.
     void Step(ScriptContext& ctx, double gameTime, double runTime);
+    // Called after every frame: a watched video's reward comes in with the frame's timers.
+    void FrameEnd();
     // Taps on the track so far (the active player's).
     int64_t Taps() const { return taps_; }
     // A new game session (after time away): the script's clock starts again.
@@ -32,7 +35,9 @@ public:
         nextLook_ = 0;
         pendingLevelUp_.reset();
         video_.reset();
+        reward_.reset();
         noVideoFor_.clear();
+        offersTaken_.clear();
     }
 
     static constexpr double kLookEvery = 2.0;  // simulated seconds between looks at a quiet screen
@@ -44,6 +49,7 @@ private:
     // A press the recorder hears about.
     int64_t Act(ScriptContext& ctx, const std::string& action, const std::string& kind, const std::string& what,
                 SimSource source = SimSource::None, bool purchase = false);
+    void Look(ScriptContext& ctx, double gameTime, double runTime);
     bool HandlePanel(ScriptContext& ctx, SceneObject& panel);
     bool HandleCollection(ScriptContext& ctx, SceneObject& panel);
     bool HandleVideo(ScriptContext& ctx, SceneObject& panel);
@@ -71,6 +77,15 @@ private:
     };
     std::optional<Video> video_;
     std::map<std::string, double> noVideoFor_;  // panels whose video did not come, until when
+    // A watched video whose reward is awaited; `inputBalance` is the balance after the last input.
+    struct Reward {
+        std::string panel;
+        SimSource source = SimSource::Videos;
+        double since = 0;
+        int64_t inputBalance = 0;
+    };
+    std::optional<Reward> reward_;
+    std::set<std::string> offersTaken_;  // offers on screen whose panel was opened
     bool videosKnown_ = false, hasVideos_ = false;
     static constexpr double kVideoPatience = 8.0;  // a track just selected to be levelled up next frame
     int32_t lastLevel_ = 0;

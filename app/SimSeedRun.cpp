@@ -144,6 +144,7 @@ int RunSimSeed(const SimOptions& o, uint64_t seed, const fs::path& out, SimProgr
         };
         g.afterFrame = [&](int64_t f) {
             sessionFrame = f;
+            if (policy) policy->FrameEnd();
             const int64_t global = done + f;
             const bool minute = global % kFramesPerMinute == 0;
             if (recorder && GameManager::inst && (minute || global == totalFrames)) {
