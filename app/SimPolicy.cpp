@@ -231,11 +231,19 @@ bool SimPolicy::HandleVideo(ScriptContext& ctx, SceneObject& panel) {
     }
     if (video_) {
         if (video_->panel != name) return false;
-        // The request is out; a video that does not come in time is given up for this panel.
-        if (gameTime_ - video_->askedAt < kVideoPatience) return true;
-        noVideoFor_[video_->panel] = gameTime_ + kVideoPatience * 10;
-        video_.reset();
-        return false;
+        // No card yet: the video may still be loading, so ask again now and then; one that does not
+        // come in time is given up for this panel.
+        if (gameTime_ - video_->firstAskedAt >= kVideoPatience) {
+            noVideoFor_[video_->panel] = gameTime_ + kVideoPatience * 10;
+            video_.reset();
+            return false;
+        }
+        if (gameTime_ - video_->askedAt < kLookEvery) return true;
+        if (SceneObject* again = FindButton(panel, [&](const std::string& n) { return n == video_->button; })) {
+            Act(ctx, "click " + again->Path());
+            video_->askedAt = gameTime_;
+        }
+        return true;
     }
     auto quiet = noVideoFor_.find(name);
     if (quiet != noVideoFor_.end() && gameTime_ < quiet->second) return false;
@@ -246,8 +254,9 @@ bool SimPolicy::HandleVideo(ScriptContext& ctx, SceneObject& panel) {
     if (!watch || !hasVideos_) return false;
     Video v;
     v.panel = name;
-    v.askedAt = gameTime_;
+    v.askedAt = v.firstAskedAt = gameTime_;
     v.key = name;
+    v.button = watch->name;
     v.source = name == "WelComeBack_pnl" ? SimSource::WelcomeBack
                : name == "levelUp_Pnl"   ? SimSource::LevelUpBonus
                                          : SimSource::Videos;

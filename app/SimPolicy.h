@@ -71,8 +71,8 @@ private:
     std::optional<size_t> pendingLevelUp_;
     // The active player's video: asked for on a panel, watched when its card is up.
     struct Video {
-        std::string panel, key;
-        double askedAt = 0;
+        std::string panel, key, button;
+        double askedAt = 0, firstAskedAt = 0;
         SimSource source = SimSource::Videos;
     };
     std::optional<Video> video_;
@@ -87,7 +87,7 @@ private:
     std::optional<Reward> reward_;
     std::set<std::string> offersTaken_;  // offers on screen whose panel was opened
     bool videosKnown_ = false, hasVideos_ = false;
-    static constexpr double kVideoPatience = 8.0;  // a track just selected to be levelled up next frame
+    static constexpr double kVideoPatience = 10.0;  // simulated seconds a video may take to come  // a track just selected to be levelled up next frame
     int32_t lastLevel_ = 0;
     int64_t taps_ = 0;
 };
