@@ -153,8 +153,8 @@ void SimPolicy::Look(ScriptContext& ctx, double gameTime, double runTime) {
     // The top-most open panel first: a player deals with what covers the screen.
     std::vector<SceneObject*> open;
     if (SceneObject* canvas = ctx.scene.FindAny("Canvas")) CollectOpenPanels(*canvas, open);
-    for (SceneObject* w : {ctx.scene.FindAny("WelComeBack_pnl")})
-        if (w && w->ActiveInHierarchy()) open.push_back(w);
+    // The video card covers everything while it plays.
+    if (SceneObject* card = ctx.scene.FindAny("HouseAd_Rewarded"); card && card->ActiveInHierarchy()) open.push_back(card);
     for (auto it = open.rbegin(); it != open.rend() && !acted; ++it)
         if ((*it)->ActiveInHierarchy()) acted = HandlePanel(ctx, **it);
 
