@@ -350,9 +350,9 @@ bool SimPolicy::TakeOffer(ScriptContext& ctx) {
 bool SimPolicy::TapTrack(ScriptContext& ctx) {
     const GameManager* gm = GameManager::inst;
     if (!gm->CurrantMap) return false;
-    // Another tap only once the last sprint is over.
+    // Another tap only once the last sprint is over; a fast mega horse sprints all the time.
     for (const HoresController* h : gm->CurrantMap->mapData.AllHoresList)
-        if (h && h->Speed > HoresController::kCruiseSpeed) return false;
+        if (h && h->Object()->tag == "Hores" && h->Speed > HoresController::kCruiseSpeed) return false;
     for (size_t i = 0; i < gm->AllMapList.size(); ++i)
         if (gm->AllMapList[i] == gm->CurrantMap) {
             Act(ctx, "tap-track " + std::to_string(i));
