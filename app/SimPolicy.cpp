@@ -149,6 +149,9 @@ void SimPolicy::Look(ScriptContext& ctx, double gameTime, double runTime) {
         }
     }
 
+    // A video whose panel went away without a card is no longer waited for.
+    if (video_ && gameTime_ - video_->firstAskedAt > kVideoPatience) video_.reset();
+
     bool acted = false;
     // The top-most open panel first: a player deals with what covers the screen.
     std::vector<SceneObject*> open;
