@@ -34,6 +34,13 @@ int RunFurlong(int argc, char** argv) {
     app.add_option("--width", o.width, "Window width in pixels (default 540)")->check(CLI::Range(100, 8192));
     app.add_option("--height", o.height, "Window height in pixels (default 960)")->check(CLI::Range(100, 8192));
 
+    double adsFill = 1, adsLatency = 0;
+    auto* fillOpt = app.add_option("--ads-fill", adsFill, "House adverts: chance that an advert load fills, 0 to 1")
+                        ->check(CLI::Range(0.0, 1.0));
+    auto* latencyOpt = app.add_option("--ads-latency", adsLatency, "House adverts: seconds from a load to its answer")
+                           ->check(CLI::Range(0.0, 600.0));
+    app.add_flag("--ads-fail-display", o.adsFailDisplay, "House adverts: every advert fails to display");
+
     PrefsOptions prefsOptions;
     CLI::App* prefs = AddPrefsCommand(app, prefsOptions);
     SimOptions simOptions;
@@ -45,5 +52,7 @@ int RunFurlong(int argc, char** argv) {
     if (*runOpt) o.runFor = runFor;
     if (*seedOpt) o.seed = seed;
     if (*nowOpt) o.now = now;
+    if (*fillOpt) o.adsFill = adsFill;
+    if (*latencyOpt) o.adsLatency = adsLatency;
     return RunGame(o);
 }

@@ -9,6 +9,9 @@
 #include <memory>
 #include <thread>
 
+#include "ads/AdsComponents.h"
+#include "app/AdProviders.h"
+#include "app/AdsScriptActions.h"
 #include "app/AudioLog.h"
 #include "app/Script.h"
 #include "app/UiScriptActions.h"
@@ -89,8 +92,10 @@ void RegisterGameTypes() {
     RegisterCoreComponents();
     RegisterTrackComponents();
     RegisterUiComponents();
+    RegisterAdsComponents();
     Script::RegisterBuiltinActions();
     RegisterUiScriptActions();
+    RegisterAdsScriptActions();
 }
 
 int RunGame(const GameOptions& o) {
@@ -124,7 +129,9 @@ int RunGame(const GameOptions& o) {
     } else {
         WallClock::SetMain(std::make_shared<SystemWallClock>());
     }
-    Random::Seed(o.seed ? *o.seed : std::random_device{}());
+    const uint64_t seed = o.seed ? *o.seed : std::random_device{}();
+    Random::Seed(seed);
+    InstallAdProviders({o.adsFill, o.adsLatency, o.adsFailDisplay}, saveDir, seed);
 
     std::unique_ptr<Presenter> presenter;
     if (o.headless) {
@@ -252,6 +259,7 @@ int RunGame(const GameOptions& o) {
     scene.Clear();
     store->Save();
     if (!o.audioLog.empty()) WriteAudioLog(o.audioLog);
+    RemoveAdProviders();
     Scene::SetMain(nullptr);
     PrefStore::SetMain(nullptr);
     Log::OpenFile({});

@@ -27,6 +27,9 @@ struct GameOptions {
     // number, from 1).
     std::function<void(ScriptContext&, double gameTime)> onInput;
     std::function<void(int64_t frame)> afterFrame;
+    // House adverts: fill chance, load latency in seconds, every show failing to display.
+    std::optional<double> adsFill, adsLatency;
+    bool adsFailDisplay = false;
 };
 
 // Returns the process exit code; prints what went wrong to stderr.

@@ -12,6 +12,7 @@
 #include "app/GameApp.h"
 #include "app/SimPolicy.h"
 #include "app/SimRecorder.h"
+#include "ads/GetDataFromeJson.h"
 #include "core/GameManager.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -127,6 +128,9 @@ int RunSimSeed(const SimOptions& o, uint64_t seed, const fs::path& out, SimProgr
         g.contentDir = o.contentDir;
         g.fps = kFps;
         bool sessionStarted = false;
+        // Each session is a new launch of the game, and the start-up switch of the advertising
+        // object runs once per launch; in this process it has run already.
+        GetDataFromeJson::DataAlredyGet = false;
         g.onInput = [&](ScriptContext& ctx, double gameTime) {
             if (!GameManager::inst) return;
             if (!recorder) {

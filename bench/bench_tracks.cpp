@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "ads/GetDataFromeJson.h"
+#include "app/AdProviders.h"
 #include "app/GameApp.h"
 #include "core/GameManager.h"
 #include "platform/Audio.h"
@@ -45,10 +47,11 @@ void PlaceOnLoop(int i, int n, Vector3 origin, Vector3& pos, Vector3& target, in
     target = origin + b;
 }
 
-// The game scene from the content, with every track owned and `horses` saved horses on each.
+// The game scene from the content, with every track owned and `horses` saved horses on each;
+// `adverts` false leaves out the advertising objects (service, loader, analytics, native slots).
 class GameScene {
 public:
-    explicit GameScene(int horses) {
+    explicit GameScene(int horses, bool adverts = true) : adverts_(adverts) {
         Log::SetEcho(false);
         RegisterGameTypes();
         folder_ = std::filesystem::temp_directory_path() / ("furlong-bench-" + std::to_string(::getpid()));
@@ -62,6 +65,10 @@ public:
         Device::SetBackend(std::make_shared<RecordingDevice>());
         Random::Seed(7);
         Scene::SetMain(&scene_);
+        if (adverts_) {
+            InstallAdProviders({}, folder_, 7);
+            GetDataFromeJson::DataAlredyGet = false;  // a new run for each scene
+        }
 
         const nlohmann::json tracks = ReadContentJson("tracks.json");
         for (size_t t = 0; t < tracks["objects"].size(); ++t) {
@@ -89,6 +96,7 @@ public:
             if (s["index"] == 1)
                 for (const auto& e : s["files"]) {
                     const std::string file = e.is_string() ? e.get<std::string>() : e["file"].get<std::string>();
+                    if (!adverts && (file == "ads.json" || file.rfind("native-", 0) == 0)) continue;
                     SceneObject* parent = e.is_object() ? loader.Resolve(e["parent"], file) : nullptr;
                     loader.Build(ReadContentJson(file), file, parent);
                 }
@@ -99,6 +107,7 @@ public:
     }
     ~GameScene() {
         scene_.Clear();
+        if (adverts_) RemoveAdProviders();
         Scene::SetMain(nullptr);
         PrefStore::SetMain(nullptr);
         store_.reset();
@@ -113,6 +122,7 @@ public:
     std::vector<HoresController*> Horses() { return scene_.FindAllComponents<HoresController>(false); }
 
 private:
+    bool adverts_;
     std::filesystem::path folder_;
     std::unique_ptr<PrefStore> store_;
     std::shared_ptr<SimulatedWallClock> clock_;
@@ -131,6 +141,17 @@ void BM_GameSixTracksThirtyHorses(benchmark::State& state) {
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_GameSixTracksThirtyHorses)->Unit(benchmark::kMillisecond);
+
+// The same second without and with the advertising objects and their house providers, in one run:
+// while no advert is on screen they should cost nothing measurable.
+void BM_GameAdverts(benchmark::State& state) {
+    GameScene game(30, state.range(0) != 0);
+    for (auto _ : state)
+        for (int f = 0; f < 60; ++f) game.Frame();
+    state.counters["us_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 60.0 * 1e-6,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GameAdverts)->ArgName("adverts")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The subsystems of the same frame, each run on its own over the same scene (ns per frame).
 enum class Subsystem { HorseUpdates, PhysicsStep, UiRefresh, TrackAndGameUpdates };

@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Physics.h"
+#include "platform/SdkEvents.h"
 
 namespace {
 Scene* gMainScene = nullptr;
@@ -486,6 +487,7 @@ void Scene::Frame(float deltaTime) {
         if (c->started_ && !c->destroyed_ && c->IsActiveAndEnabled()) Guard(c, "Update", [&] { c->Update(); });
     }
     RunTimers();
+    SdkEvents::Deliver(time_);  // SDK notifications go with the due timers
     RunRoutines(true);
     FlushDestroys();
     ++FrameClock::frameCount;

@@ -10,14 +10,15 @@
 struct Settings::Data {
     nlohmann::json values;
     std::string origin;
+    std::string prefix;  // path of a section, "ads."
 
     const nlohmann::json& At(std::string_view key) const {
         const auto it = values.find(key);
-        if (it == values.end()) throw SettingsError(origin + ": no setting \"" + std::string(key) + "\"");
+        if (it == values.end()) throw SettingsError(origin + ": no setting \"" + prefix + std::string(key) + "\"");
         return *it;
     }
     [[noreturn]] void WrongType(std::string_view key, std::string_view wanted) const {
-        throw SettingsError(origin + ": setting \"" + std::string(key) + "\" is not " + std::string(wanted));
+        throw SettingsError(origin + ": setting \"" + prefix + std::string(key) + "\" is not " + std::string(wanted));
     }
 };
 
@@ -69,6 +70,20 @@ const Settings& Settings::Main() {
 void Settings::SetMain(std::unique_ptr<Settings> settings) { MainSlot() = std::move(settings); }
 
 bool Settings::Has(std::string_view key) const { return data_->values.contains(key); }
+
+std::unique_ptr<Settings> Settings::Section(std::string_view key) const {
+    const auto& value = data_->At(key);
+    if (!value.is_object()) data_->WrongType(key, "an object");
+    auto data = std::make_unique<Data>();
+    data->values = value;
+    data->origin = data_->origin;
+    data->prefix = data_->prefix + std::string(key) + ".";
+    return std::unique_ptr<Settings>(new Settings(std::move(data)));
+}
+
+std::string Settings::Describe(std::string_view key) const {
+    return data_->origin + ": setting \"" + data_->prefix + std::string(key) + "\"";
+}
 
 std::string Settings::GetString(std::string_view key) const {
     const auto& value = data_->At(key);

@@ -33,6 +33,11 @@ public:
     static void SetMain(std::unique_ptr<Settings> settings);
 
     bool Has(std::string_view key) const;
+    // A nested object of settings; its errors name the key path ("ads.BannerID").
+    std::unique_ptr<Settings> Section(std::string_view key) const;
+    // "FILE: setting \"PATH\"", for messages about a value that has the right type but not the
+    // right form (the value itself is never quoted).
+    std::string Describe(std::string_view key) const;
     std::string GetString(std::string_view key) const;
     int64_t GetInt(std::string_view key) const;
     // Accepts integer values too.

@@ -238,22 +238,46 @@ TEST_F(SimCommandTest, TheCheckWarnsWhereTheBuyerWaitsTooLongNamingTrackAndLevel
     EXPECT_NE(r.out.find("for Meadow level 2 (still waiting at the end)"), std::string::npos) << r.out;
 }
 
-TEST_F(SimCommandTest, TheActivePlayerVisitsTapsAndIsPaidForTheTimeAway) {
+TEST_F(SimCommandTest, TheActivePlayerVisitsTapsWatchesVideosAndIsPaidForTheTimeAway) {
     const fs::path out = work / "active";
     const FurlongResult r = Sim({"--hours", "1.2", "--policy", "active", "--visit-minutes", "6", "--away-hours", "1",
                                  "--out", out.string()});
     ASSERT_EQ(r.code, 0) << r.err;
     const json s = ReadJson(out / "summary.json");
     EXPECT_GT(s["track_taps"].get<int>(), 20);
-    const auto events = ReadCsv(out / "events.csv");
     std::vector<std::map<std::string, std::string>> welcome;
-    for (auto& e : events)
-        if (e.at("kind") == "welcome_back") welcome.push_back(e);
+    std::map<std::string, int> videos, rewards;
+    int level = 1, exactBonuses = 0;
+    for (auto& e : ReadCsv(out / "events.csv")) {
+        if (e.at("kind") == "player_level") level = std::stoi(e.at("what").substr(6));
+        if (e.at("kind") == "video") ++videos[e.at("what")];
+        if (e.at("kind") == "video_reward") ++rewards[e.at("what")];
+        // From level 5 to 9 the bonus is 1000 times the level, paid twice through the video: the
+        // reward is measured alone, with no crossing mixed in.
+        if (e.at("kind") == "video_reward" && e.at("what") == "levelUp_Pnl" && level >= 5 && level <= 9) {
+            EXPECT_EQ(std::stoll(e.at("amount")), 2000 * level) << "level " << level;
+            ++exactBonuses;
+        }
+        // Paid on closing the panel, or twice through its video.
+        if (e.at("kind") == "welcome_back" || (e.at("kind") == "video_reward" && e.at("what") == "WelComeBack_pnl"))
+            welcome.push_back(e);
+    }
     ASSERT_EQ(welcome.size(), 1u) << "one return after an hour away";
     EXPECT_GT(std::stoll(welcome[0].at("amount")), 0);
-    EXPECT_NEAR(Number(welcome[0].at("time_s")), 66 * 60, 5) << "paid as the second visit starts";
+    EXPECT_NEAR(Number(welcome[0].at("time_s")), 66 * 60, 15) << "paid as the second visit starts";
     EXPECT_EQ(s["coins_by_source"]["welcome_back"].get<int64_t>(), std::stoll(welcome[0].at("amount")));
     EXPECT_LT(s["longest_wait"]["seconds"].get<double>(), 3600) << "time away is no wait for a purchase";
+
+    // The level-up panel's and the investment's videos pay; a boost's video is taken.
+    EXPECT_GT(videos["levelUp_Pnl"], 2);
+    EXPECT_EQ(rewards["levelUp_Pnl"], videos["levelUp_Pnl"]);
+    EXPECT_GE(exactBonuses, 2);
+    EXPECT_GT(videos["BoostTime_pnl"] + videos["Plus2Hores_pnl"] + videos["Twox_Experience_pnl"], 0);
+    // The books balance with the rewards in them.
+    int64_t in = 8;
+    for (auto& [source, coins] : s["coins_by_source"].items()) in += coins.get<int64_t>();
+    EXPECT_EQ(in - s["coins_spent"].get<int64_t>(), s["final"]["balance"].get<int64_t>());
+    EXPECT_GT(s["coins_by_source"]["videos"].get<int64_t>(), 0);
 
     // While away nothing runs: the rows keep the balance and earn nothing.
     const auto timeline = ReadCsv(out / "timeline.csv");

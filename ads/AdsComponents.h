@@ -1,0 +1,4 @@
+// Content readers for the advertising and analytics components.
+#pragma once
+
+void RegisterAdsComponents();

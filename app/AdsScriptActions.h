@@ -1,0 +1,4 @@
+// Script actions on the house advert on screen.
+#pragma once
+
+void RegisterAdsScriptActions();
