@@ -268,6 +268,15 @@ bool SimPolicy::HandleVideo(ScriptContext& ctx, SceneObject& panel) {
     return true;
 }
 
+bool SimPolicy::PressForMegaHorse(ScriptContext& ctx, SceneObject& button, const std::string& kind, bool claim) {
+    const auto before = MegaHorseParts();
+    const int64_t paid = Act(ctx, "click " + button.Path());
+    recorder_.Event(runTime_, kind, ChangedMegaHorse(before, MegaHorseParts(), claim), paid, GameManager::TotalCoins,
+                    SimSource::Gifts);
+    giftsVisitActed_ = true;
+    return true;
+}
+
 bool SimPolicy::HandleCollection(ScriptContext& ctx, SceneObject& panel) {
     const std::string& name = panel.name;
     const bool boxes = GameManager::GiftBoxCounter > 0;
@@ -277,24 +286,12 @@ bool SimPolicy::HandleCollection(ScriptContext& ctx, SceneObject& panel) {
     if (name == "MegaHoresUnlock_pnl") {
         // The hand-out of a complete mega horse: take it.
         SceneObject* get = FindButton(panel, [](const std::string& n) { return EndsWith(n, "Get_btn"); });
-        if (!get) return false;
-        const auto before = MegaHorseParts();
-        const int64_t paid = Act(ctx, "click " + get->Path());
-        recorder_.Event(runTime_, "mega_claim", ChangedMegaHorse(before, MegaHorseParts(), true), paid,
-                        GameManager::TotalCoins, SimSource::Gifts);
-        giftsVisitActed_ = true;
-        return true;
+        return get && PressForMegaHorse(ctx, *get, "mega_claim", true);
     }
     if (name == "GiftBox_Pnl") {
         if (!boxes) return false;
         SceneObject* open = FindButton(panel, [](const std::string& n) { return n == "Opan_btn"; });
-        if (!open) return false;
-        const auto before = MegaHorseParts();
-        const int64_t paid = Act(ctx, "click " + open->Path());
-        recorder_.Event(runTime_, "gift_box", ChangedMegaHorse(before, MegaHorseParts(), false), paid,
-                        GameManager::TotalCoins, SimSource::Gifts);
-        giftsVisitActed_ = true;
-        return true;
+        return open && PressForMegaHorse(ctx, *open, "gift_box", false);
     }
     // The gift-box page again while boxes are left; then the claims; then the mega-horse page.
     const SceneObject* giftPage = ctx.scene.FindAny("GiftBox_Pnl");

@@ -52,6 +52,8 @@ private:
     void Look(ScriptContext& ctx, double gameTime, double runTime);
     bool HandlePanel(ScriptContext& ctx, SceneObject& panel);
     bool HandleCollection(ScriptContext& ctx, SceneObject& panel);
+    // A press that gives a mega horse a part or hands it out; the event names the horse.
+    bool PressForMegaHorse(ScriptContext& ctx, SceneObject& button, const std::string& kind, bool claim);
     bool HandleVideo(ScriptContext& ctx, SceneObject& panel);
     bool TakeOffer(ScriptContext& ctx);
     bool OpenGifts(ScriptContext& ctx);
