@@ -324,10 +324,10 @@ void AdmobManger::Reward() {
         } else if (Key == "2xExperiene") {
             if (auto* c = OfferOn<TwoX_Experience>(ui ? ui->TwoXExperience : nullptr, "TwoX_Experience")) c->Button_press();
         } else if (Key == "GiftBox") {
-            GameManager::GiftBoxCounter = GameManager::GiftBoxCounter + 1;
+            GameManager::GiftBoxCounter += 1;
         } else if (Key == "Investment") {
             if (gm) {
-                GameManager::TotalCoins = GameManager::TotalCoins.Get() + static_cast<int64_t>(gm->Investment);
+                GameManager::TotalCoins += static_cast<int64_t>(gm->Investment);
                 if (gm->Coins_PS) gm->Coins_PS->Play();
             }
             if (ui) Hide(ui->Investment_pnl);
@@ -336,14 +336,14 @@ void AdmobManger::Reward() {
         } else if (Key == "2xWelcomeBack") {
             auto* panel = ui && ui->WelComeBack_pnl ? ui->WelComeBack_pnl->GetComponent<Wecomeback_pnl>() : nullptr;
             if (panel) {
-                GameManager::TotalCoins = GameManager::TotalCoins.Get() + panel->Coins;
+                GameManager::TotalCoins += panel->Coins;
                 // Hiding pays the amount once more: twice the offline earnings in all.
                 Hide(panel->Object());
             }
         } else if (Key == "2xLevelUp") {
             if (ui && ui->levelUp_Pnl) {
-                GameManager::TotalCoins = GameManager::TotalCoins.Get() + static_cast<int64_t>(ui->levelUp_Pnl->Bonus);
-                GameManager::GiftBoxCounter = GameManager::GiftBoxCounter + 1;
+                GameManager::TotalCoins += static_cast<int64_t>(ui->levelUp_Pnl->Bonus);
+                GameManager::GiftBoxCounter += 1;
                 // Hiding pays the bonus and a gift box once more.
                 Hide(ui->levelUp_Pnl->Object());
             }

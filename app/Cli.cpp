@@ -4,8 +4,18 @@
 #include <CLI/CLI.hpp>
 
 #include "app/GameApp.h"
+#include "app/GameSave.h"
+
+#include <unistd.h>
 #include "app/PrefsCommand.h"
+#include "app/SaveCommand.h"
 #include "app/SimCommand.h"
+#include "platform/Log.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <iostream>
 
 int RunFurlong(int argc, char** argv) {
     CLI::App app{"Furlong: an idle horse-track tycoon game. Without a subcommand it starts the game."};
@@ -15,8 +25,18 @@ int RunFurlong(int argc, char** argv) {
     uint64_t seed = 0;
     std::string now;
     app.add_flag("--headless", o.headless, "Run without a window on simulated time, as fast as possible");
+    // A plain number of seconds; CLI11's own range check would quote the largest double as the bound.
+    const CLI::Validator seconds(
+        [](std::string& text) -> std::string {
+            double v = 0;
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+            if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || v < 0)
+                return "expected a number of seconds, 0 or more (like 120 or 0.5), got \"" + text + "\"";
+            return {};
+        },
+        "SECONDS");
     auto* runOpt = app.add_option("--run-for", runFor, "Seconds to run, then quit normally (headless default 60)")
-                       ->check(CLI::NonNegativeNumber);
+                       ->check(seconds);
     auto* seedOpt = app.add_option("--seed", seed, "Seed every random draw (repeatable runs)");
     auto* nowOpt = app.add_option("--now", now, "Local wall-clock time at start, e.g. 2026-12-22T10:00:00");
     app.add_option("--script", o.script,
@@ -46,13 +66,43 @@ int RunFurlong(int argc, char** argv) {
     SimOptions simOptions;
     CLI::App* sim = AddSimCommand(app, simOptions);
 
-    CLI11_PARSE(app, argc, argv);
+    SaveOptions saveOptions;
+    CLI::App* save = AddSaveCommand(app, saveOptions);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e);
+        return code == 0 ? 0 : 2;  // help is not an error; every mistake on the line is exit code 2
+    }
     if (prefs->parsed()) return RunPrefsCommand(prefsOptions);
     if (sim->parsed()) return RunSimCommand(simOptions);
+    if (save->parsed()) return RunSaveCommand(saveOptions);
+    // Mistakes that would only show at the end of a run are refused before it starts.
+    if (o.headless && !o.screenshot.empty()) {
+        std::cerr << "furlong: --screenshot needs the window; a --headless run draws nothing\n";
+        return 2;
+    }
+    if (!o.dumpUi.empty() && o.dumpUi != "-") {
+        const std::filesystem::path parent = std::filesystem::absolute(o.dumpUi).parent_path();
+        std::error_code ec;
+        if (!std::filesystem::is_directory(parent, ec)) {
+            std::cerr << "furlong: --dump-ui " << o.dumpUi << ": the folder " << parent.string() << " does not exist\n";
+            return 2;
+        }
+    }
     if (*runOpt) o.runFor = runFor;
     if (*seedOpt) o.seed = seed;
     if (*nowOpt) o.now = now;
     if (*fillOpt) o.adsFill = adsFill;
     if (*latencyOpt) o.adsLatency = adsLatency;
-    return RunGame(o);
+    const int code = RunGame(o);
+    if (code == ExitCode::Restart) {
+        // A backup was restored from the window: the game starts again, as the player left it then.
+        Log::Flush();
+        execv("/proc/self/exe", argv);
+        std::cerr << "furlong: the backup is restored; start the game again\n";
+        return ExitCode::Ok;
+    }
+    return code;
 }

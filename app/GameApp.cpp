@@ -13,6 +13,8 @@
 #include "app/AdProviders.h"
 #include "app/AdsScriptActions.h"
 #include "app/AudioLog.h"
+#include "app/GameSave.h"
+#include "app/SaveStatus.h"
 #include "app/Script.h"
 #include "app/UiScriptActions.h"
 #include "app/UiDump.h"
@@ -26,7 +28,6 @@
 #include "platform/PrefStore.h"
 #include "platform/Presenter.h"
 #include "platform/Random.h"
-#include "platform/SaveFolder.h"
 #include "platform/Scene.h"
 #include "platform/SceneLoader.h"
 #include "tracks/TrackComponents.h"
@@ -96,6 +97,7 @@ void RegisterGameTypes() {
     Script::RegisterBuiltinActions();
     RegisterUiScriptActions();
     RegisterAdsScriptActions();
+    SaveStatus::Register();
 }
 
 int RunGame(const GameOptions& o) {
@@ -109,18 +111,11 @@ int RunGame(const GameOptions& o) {
     if (!o.contentDir.empty()) SetContentFolder(o.contentDir);
 
     // The store: a folder that cannot be used is an error, never a run without saving.
-    const std::filesystem::path saveDir = o.saveDir.empty() ? DefaultSaveFolder() : std::filesystem::path(o.saveDir);
-    std::unique_ptr<PrefStore> store;
-    try {
-        store = PrefStore::OpenFolder(saveDir);
-    } catch (const std::exception& e) {
-        std::cerr << "furlong: " << e.what() << "\n";
-        return 2;
-    }
-    // The loop's saves go on the store's writer thread: a slow disk must not hold up a frame.
-    store->SetBackgroundWrites(true);
-    PrefStore::SetMain(store.get());
-    Log::OpenFile(saveDir / "furlong.log");
+    GameSave save;
+    std::string firstLine;
+    if (const int code = save.Open(o.saveDir, o.headless, firstLine); code != ExitCode::Ok) return code;
+    Log::OpenFile(save.Folder() / "furlong.log");
+    if (!firstLine.empty()) Log::Info(firstLine);
 
     std::shared_ptr<SimulatedWallClock> simClock;
     if (o.headless || start) {
@@ -131,7 +126,7 @@ int RunGame(const GameOptions& o) {
     }
     const uint64_t seed = o.seed ? *o.seed : std::random_device{}();
     Random::Seed(seed);
-    InstallAdProviders({o.adsFill, o.adsLatency, o.adsFailDisplay}, saveDir, seed);
+    InstallAdProviders({o.adsFill, o.adsLatency, o.adsFailDisplay}, save.Folder(), seed);
 
     std::unique_ptr<Presenter> presenter;
     if (o.headless) {
@@ -172,16 +167,17 @@ int RunGame(const GameOptions& o) {
                       [&](const std::string& path) { WriteUiDump(scene, path); },
                       [&](bool paused) {
                           scene.SendApplicationPause(paused);
-                          if (paused) store->Save();
+                          if (paused) save.SaveNow();
                       },
                       [&](bool focused) {
                           scene.SendApplicationFocus(focused);
-                          if (!focused) store->Save();
+                          if (!focused) save.SaveNow();
                       },
                       [&] { quitRequested = true; },
                       nullptr};
     if (presenter) ctx.screenshot = [&](const std::string& path) { return presenter->SaveScreenshot(path); };
     PresenterEvents events{ctx.pause, ctx.focus, ctx.quit};
+    save.quit = ctx.quit;
 
     std::optional<double> gameStart;  // scene time when the game scene became active
     scene.SetInputHook([&] {
@@ -204,7 +200,7 @@ int RunGame(const GameOptions& o) {
             for (int64_t f = 0; f < frames && !quitRequested; ++f) {
                 simClock->Advance(dt);
                 scene.Frame(dt);
-                store->Tick(realClock.MonotonicSeconds());
+                save.Tick(realClock.MonotonicSeconds(), gameStart ? scene.Time() - *gameStart : 0.0);
                 if (o.afterFrame) o.afterFrame(f + 1);
             }
         } else {
@@ -225,7 +221,7 @@ int RunGame(const GameOptions& o) {
                 drawTime += drawn - updated;
                 busyTime += drawn - now;
                 ++frames;
-                store->Tick(realClock.MonotonicSeconds());
+                save.Tick(realClock.MonotonicSeconds(), gameStart ? scene.Time() - *gameStart : 0.0);
                 // Frames keep to a fixed beat; a late frame starts the beat again rather than rushing.
                 nextFrame += dt;
                 const double spare = nextFrame - presenter->Now();
@@ -246,22 +242,28 @@ int RunGame(const GameOptions& o) {
     } catch (const ContentError& e) {
         std::cerr << "furlong: " << e.what() << "\n";
         Log::Error(e.what());
-        return 3;
+        return ExitCode::Content;
     }
 
     // The normal quit: quit calls, then every object goes (its disable calls run), the store is saved.
-    if (!o.dumpUi.empty()) WriteUiDump(scene, o.dumpUi);
+    int code = ExitCode::Ok;
+    if (!o.dumpUi.empty() && !WriteUiDump(scene, o.dumpUi)) {
+        std::cerr << "furlong: could not write the UI dump " << o.dumpUi << "\n";
+        code = ExitCode::Usage;
+    }
     if (presenter && !o.screenshot.empty() && !presenter->SaveScreenshot(o.screenshot)) {
         std::cerr << "furlong: could not write the screenshot " << o.screenshot << "\n";
+        code = ExitCode::Usage;
     }
     scene.SendApplicationQuit();
-    store->Save();
+    save.SaveNow();
     scene.Clear();
-    store->Save();
+    if (const int saved = save.Close(); saved != ExitCode::Ok) code = saved;
     if (!o.audioLog.empty()) WriteAudioLog(o.audioLog);
     RemoveAdProviders();
     Scene::SetMain(nullptr);
     PrefStore::SetMain(nullptr);
+    Log::Flush();
     Log::OpenFile({});
-    return 0;
+    return code;
 }

@@ -10,6 +10,7 @@
 #include "core/PlayerPrefsSerializer.h"
 #include "platform/PrefStore.h"
 #include "platform/SaveFolder.h"
+#include "platform/SaveFolderLock.h"
 
 namespace {
 std::string HexEscape(const char* format, unsigned value) {
@@ -245,6 +246,14 @@ int RunPrefsCommand(const PrefsOptions& options) {
     const std::filesystem::path folder =
         options.saveDir.empty() ? DefaultSaveFolder() : std::filesystem::path(options.saveDir);
     try {
+        // A change while a game runs on the folder would be overwritten by it: writers take the lock.
+        std::unique_ptr<SaveFolderLock> lock;
+        if (options.action == Action::Set || options.action == Action::Delete) {
+            std::error_code ec;
+            std::filesystem::create_directories(folder, ec);
+            if (ec) throw PrefStoreError("cannot create the save folder " + folder.string() + ": " + ec.message());
+            lock = std::make_unique<SaveFolderLock>(folder);
+        }
         const auto store = PrefStore::OpenFolder(folder);
         if (options.encrypted) return RunEncrypted(options, *store, newValue);
         int code = 0;
@@ -275,6 +284,9 @@ int RunPrefsCommand(const PrefsOptions& options) {
         store->Save();
         std::cout.flush();
         return code;
+    } catch (const SaveFolderBusy& e) {
+        std::cerr << "furlong prefs: " << e.what() << '\n';
+        return 5;
     } catch (const PrefStoreError& e) {
         std::cerr << "furlong prefs: " << e.what() << '\n';
         return 3;

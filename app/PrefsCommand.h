@@ -18,5 +18,6 @@ struct PrefsOptions {
 CLI::App* AddPrefsCommand(CLI::App& app, PrefsOptions& options);
 
 // Runs the parsed action and returns the exit code: 0 done, 1 no such entry, 2 bad type or value (nothing
-// written), 3 the store cannot be opened or saved. Every change is saved before it returns.
+// written), 3 the store cannot be opened or saved, 5 a game holds the folder (set and delete). Every
+// change is saved before it returns.
 int RunPrefsCommand(const PrefsOptions& options);

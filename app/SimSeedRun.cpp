@@ -1,13 +1,17 @@
 // One seed of the simulator: game sessions on simulated time, the player's visits and the rows.
 #include "app/SimSeedRun.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/GameApp.h"
 #include "app/SimPolicy.h"
@@ -43,14 +47,27 @@ private:
     fs::path path_;
 };
 
-// The saved game to start from, copied; the lock of a running game is left behind.
+// The saved game to start from, copied as it stands and never changed: not while a game holds it
+// (a shared hold of its lock file, which leaves the file as it is), and without its lock, logs and
+// backups, which belong to that folder.
 void CopySave(const fs::path& from, const fs::path& to) {
     if (!fs::is_directory(from)) throw std::runtime_error("--from-save: " + from.string() + " is not a folder");
-    for (const auto& e : fs::directory_iterator(from)) {
-        const std::string name = e.path().filename().string();
-        if (name.find("lock") != std::string::npos || name == "furlong.log") continue;
-        fs::copy(e.path(), to / name, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const int lock = ::open((from / "furlong.lock").c_str(), O_RDONLY | O_CLOEXEC);
+    if (lock >= 0 && ::flock(lock, LOCK_SH | LOCK_NB) != 0) {
+        ::close(lock);
+        throw std::runtime_error("--from-save: " + from.string() + " is in use by another Furlong; close that game first");
     }
+    try {
+        for (const auto& e : fs::directory_iterator(from)) {
+            const std::string name = e.path().filename().string();
+            if (name == "backups" || name.rfind("furlong.", 0) == 0) continue;
+            fs::copy(e.path(), to / name, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        }
+    } catch (...) {
+        if (lock >= 0) ::close(lock);
+        throw;
+    }
+    if (lock >= 0) ::close(lock);
 }
 
 std::vector<SimRecorder::TrackRow> ReadTracks() {

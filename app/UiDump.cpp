@@ -49,16 +49,17 @@ nlohmann::json DumpUi(const Scene& scene) {
     return out;
 }
 
-void WriteUiDump(const Scene& scene, const std::string& path) {
+bool WriteUiDump(const Scene& scene, const std::string& path) {
     const std::string text = DumpUi(scene).dump(2) + "\n";
     if (path == "-") {
         std::cout << text << std::flush;
-        return;
+        return true;
     }
     std::ofstream f(path);
+    if (f) f << text << std::flush;
     if (!f) {
         Log::Error("dump-ui: cannot write " + path);
-        return;
+        return false;
     }
-    f << text;
+    return true;
 }

@@ -8,4 +8,5 @@ class Scene;
 
 nlohmann::json DumpUi(const Scene& scene);
 // Writes the dump to a file, or to stdout for "-".
-void WriteUiDump(const Scene& scene, const std::string& path);
+// False (with an error line) when the file cannot be written.
+bool WriteUiDump(const Scene& scene, const std::string& path);

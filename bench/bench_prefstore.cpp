@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/GameManager.h"
 #include "platform/PrefStore.h"
 
 namespace {
@@ -67,6 +68,18 @@ void BM_TotalCoinsAdd(benchmark::State& state) {
     benchmark::DoNotOptimize(store.GetString("TotalCoins"));
 }
 BENCHMARK(BM_TotalCoinsAdd);
+
+// The same through the balance property, as a crossing pays: read, saturating add, write.
+void BM_TotalCoinsPropertyAdd(benchmark::State& state) {
+    PrefStore store;
+    PrefStore::SetMain(&store);
+    for (const auto& key : GameKeys()) store.SetInt(key, 1);
+    store.SetString("TotalCoins", "4000000000");
+    for (auto _ : state) GameManager::TotalCoins += 3;
+    benchmark::DoNotOptimize(store.GetString("TotalCoins"));
+    PrefStore::SetMain(nullptr);
+}
+BENCHMARK(BM_TotalCoinsPropertyAdd);
 
 // 100 000 writes of all three kinds, then one durable save. Arg 0: into a new file; 1: over existing keys.
 void BM_Write100kThenSave(benchmark::State& state) {

@@ -39,12 +39,16 @@ public:
     float DoubleEarningTime = 0.0f;
     int32_t Investment = 0;
 
+    // Far above any level a player reaches; a stored level above it is taken as this.
+    static constexpr int32_t MaxLevel = 1000000;
+
     // Persisted globals.
     static inline Int64TextPref TotalCoins{"TotalCoins", "8"};
-    static inline IntPref GiftBoxCounter{"GiftBoxCounter", 0};
-    static inline IntPref LevelNo{"zuri_deng_ji", 1};
+    // Ranges: what a stored value outside them reads as is the rule of PrefRange.
+    static inline IntPref GiftBoxCounter{"GiftBoxCounter", 0, PrefRange{0, INT32_MAX}};
+    static inline IntPref LevelNo{"zuri_deng_ji", 1, PrefRange{1, MaxLevel}};
     static inline IntPref TargetLevelNo{"TargetLevelNo", 1};
-    static inline FloatPref LevelPrograss{"zuri_deng_ji_pro", 0.0f};
+    static inline FloatPref LevelPrograss{"zuri_deng_ji_pro", 0.0f, PrefRange{0, 1e9}};
     static inline IntPref GameTutorial{"GameTutorial", 0};
     static int32_t LevelPrograssValue() { return GetLevelExpLimit(); }
 

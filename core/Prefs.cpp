@@ -1,6 +1,7 @@
 // Parsing and formatting of the persisted values kept as text.
 #include "core/Prefs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -22,6 +23,50 @@ void ReportPrefParseError(const PrefParseError& e) {
     if (seen.insert(e.what()).second) Log::Error(e.what());
 }
 
+void ReportPrefOutOfRange(const std::string& key, const std::string& value, const std::string& rule) {
+    static std::mutex m;
+    static std::set<std::string> seen;
+    std::lock_guard lock(m);
+    if (seen.insert(key + '\0' + value).second)
+        Log::Error("stored value of \"" + key + "\" is out of its range: " + value + "; " + rule +
+                   " (the entry is kept until the game writes a new value)");
+}
+
+int32_t SaturatingAdd(int32_t a, int64_t b) {
+    const int64_t r = int64_t{a} + std::clamp<int64_t>(b, INT32_MIN * 2LL, INT32_MAX * 2LL);
+    return static_cast<int32_t>(std::clamp<int64_t>(r, INT32_MIN, INT32_MAX));
+}
+
+int64_t SaturatingAdd64(int64_t a, int64_t b) {
+    int64_t r;
+    if (__builtin_add_overflow(a, b, &r)) return b < 0 ? INT64_MIN : INT64_MAX;
+    return r;
+}
+
+namespace {
+std::string Text(double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.9g", v);
+    return buf;
+}
+}  // namespace
+
+int32_t IntPref::OutOfRange(int32_t v, int32_t fallback) const {
+    const bool low = v < range_->min;
+    const int32_t used = low ? fallback : static_cast<int32_t>(range_->max);
+    ReportPrefOutOfRange(key_, std::to_string(v),
+                         "expected " + Text(range_->min) + " to " + Text(range_->max) + ", using " + std::to_string(used));
+    return used;
+}
+
+float FloatPref::OutOfRange(float v) const {
+    const bool high = v > range_->max;  // false for NaN
+    const float used = high ? static_cast<float>(range_->max) : default_;
+    ReportPrefOutOfRange(key_, Text(v),
+                         "expected " + Text(range_->min) + " to " + Text(range_->max) + ", using " + Text(used));
+    return used;
+}
+
 std::optional<int64_t> Int64TextPref::Parse(std::string_view text) {
     // Blanks around the number and a leading sign are accepted, nothing else.
     size_t b = 0, e = text.size();
@@ -35,23 +80,46 @@ std::optional<int64_t> Int64TextPref::Parse(std::string_view text) {
     return v;
 }
 
+std::optional<int64_t> Int64TextPref::Stored() const {
+    const std::string* text = PrefStore::Main().FindString(key_);
+    return Parse(text ? std::string_view(*text) : std::string_view(default_));
+}
+
 int64_t Int64TextPref::Get() const {
+    if (const auto v = Stored()) return *v;
     const std::string text = PrefStore::Main().GetString(key_, default_);
-    auto v = Parse(text);
-    if (!v) {
-        PrefParseError err(key_, text, "a decimal integer");
-        ReportPrefParseError(err);
-        throw err;
+    ReportPrefParseError(PrefParseError(key_, text, "a decimal integer; counting on from " + default_ +
+                                                        ", the text is kept under \"" + RecoveryKey() + "\" at the next write"));
+    const auto fallback = Parse(default_);
+    return fallback ? *fallback : 0;
+}
+
+Int64TextPref& Int64TextPref::operator+=(int64_t v) {
+    // The common case reads and parses the text once; an unreadable one goes the long way.
+    if (const auto stored = Stored()) {
+        Write(SaturatingAdd64(*stored, v));
+        return *this;
     }
-    return *v;
+    return *this = SaturatingAdd64(Get(), v);
 }
 
 Int64TextPref& Int64TextPref::operator=(int64_t v) {
+    PrefStore& store = PrefStore::Main();
+    if (store.HasKey(key_) && !Stored() && !store.HasKey(RecoveryKey())) {
+        const std::string old = store.GetString(key_, default_);
+        store.SetString(RecoveryKey(), old);
+        Log::Error("stored value of \"" + key_ + "\" was unreadable (\"" + old + "\"); kept under \"" + RecoveryKey() +
+                   "\"");
+    }
+    Write(v);
+    return *this;
+}
+
+void Int64TextPref::Write(int64_t v) {
     char buf[24];
     auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v);
     (void)ec;
     PrefStore::Main().SetString(key_, std::string_view(buf, static_cast<size_t>(ptr - buf)));
-    return *this;
 }
 
 std::string DoubleTextPref::Format(double v) {

@@ -1,6 +1,7 @@
 // Persisted values as properties: every read goes to the store with its default, every write at once.
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -21,22 +22,42 @@ private:
 
 // Logs a parse error once per key and text, so a bad entry read every frame does not flood the log.
 void ReportPrefParseError(const PrefParseError& e);
+// Logs, once per key and value, a stored value outside its sane range and what is used instead.
+void ReportPrefOutOfRange(const std::string& key, const std::string& value, const std::string& rule);
+
+// The sane values of a persisted number. A stored value below `min` (or not a number) reads as the
+// default, as if absent; one above `max` reads as `max`. Either is reported once; the entry stays as it
+// is until the game writes a new value.
+struct PrefRange {
+    double min, max;
+};
+
+// a + b and a - b held at the ends of the 32-bit range instead of wrapping.
+int32_t SaturatingAdd(int32_t a, int64_t b);
+int64_t SaturatingAdd64(int64_t a, int64_t b);
 
 class IntPref {
 public:
     IntPref(std::string key, int32_t defaultValue) : key_(std::move(key)), default_(defaultValue) {}
+    IntPref(std::string key, int32_t defaultValue, PrefRange range)
+        : key_(std::move(key)), default_(defaultValue), range_(range) {}
     // The default follows a configuration field (read at every access).
     IntPref(std::string key, const int32_t* defaultRef) : key_(std::move(key)), defaultRef_(defaultRef) {}
     operator int32_t() const { return Get(); }
-    int32_t Get() const { return PrefStore::Main().GetInt(key_, defaultRef_ ? *defaultRef_ : default_); }
+    int32_t Get() const {
+        const int32_t fallback = defaultRef_ ? *defaultRef_ : default_;
+        const int32_t v = PrefStore::Main().GetInt(key_, fallback);
+        return range_ && (v < range_->min || v > range_->max) ? OutOfRange(v, fallback) : v;
+    }
     IntPref& operator=(int32_t v) {
         PrefStore::Main().SetInt(key_, v);
         return *this;
     }
     IntPref& operator=(const IntPref& o) { return *this = o.Get(); }
     IntPref(const IntPref&) = default;
-    IntPref& operator+=(int32_t v) { return *this = Get() + v; }
-    IntPref& operator-=(int32_t v) { return *this = Get() - v; }
+    // Additions saturate: a counter at the top of its range stays there.
+    IntPref& operator+=(int32_t v) { return *this = SaturatingAdd(Get(), v); }
+    IntPref& operator-=(int32_t v) { return *this = SaturatingAdd(Get(), -int64_t{v}); }
     const std::string& Key() const { return key_; }
     void Rebind(std::string key, const int32_t* defaultRef = nullptr) {
         key_ = std::move(key);
@@ -44,9 +65,11 @@ public:
     }
 
 private:
+    int32_t OutOfRange(int32_t v, int32_t fallback) const;
     std::string key_;
     int32_t default_ = 0;
     const int32_t* defaultRef_ = nullptr;
+    std::optional<PrefRange> range_;
 };
 
 // A flag: true exactly when the stored integer is 1; written 1 or 0.
@@ -72,9 +95,14 @@ private:
 class FloatPref {
 public:
     FloatPref(std::string key, float defaultValue) : key_(std::move(key)), default_(defaultValue) {}
+    FloatPref(std::string key, float defaultValue, PrefRange range)
+        : key_(std::move(key)), default_(defaultValue), range_(range) {}
     FloatPref(const FloatPref&) = default;
     operator float() const { return Get(); }
-    float Get() const { return PrefStore::Main().GetFloat(key_, default_); }
+    float Get() const {
+        const float v = PrefStore::Main().GetFloat(key_, default_);
+        return range_ && !(v >= range_->min && v <= range_->max) ? OutOfRange(v) : v;
+    }
     FloatPref& operator=(float v) {
         PrefStore::Main().SetFloat(key_, v);
         return *this;
@@ -83,8 +111,10 @@ public:
     FloatPref& operator+=(float v) { return *this = Get() + v; }
 
 private:
+    float OutOfRange(float v) const;
     std::string key_;
     float default_;
+    std::optional<PrefRange> range_;
 };
 
 // A flag kept as a float: true exactly when the stored float is 1.0; written 1.0 or 0.0.
@@ -125,16 +155,27 @@ class Int64TextPref {
 public:
     Int64TextPref(std::string key, std::string defaultText) : key_(std::move(key)), default_(std::move(defaultText)) {}
     operator int64_t() const { return Get(); }
-    // Throws PrefParseError when the stored text is not a decimal integer in range.
+    // A stored text that is not a decimal integer in range is reported once and reads as the default,
+    // so the run counts on from there and loses nothing it earns; the first write keeps the unreadable
+    // text under RecoveryKey() (see there) before it replaces it.
     int64_t Get() const;
     Int64TextPref& operator=(int64_t v);
-    Int64TextPref& operator+=(int64_t v) { return *this = Get() + v; }
-    Int64TextPref& operator-=(int64_t v) { return *this = Get() - v; }
+    // Additions saturate at the ends of the 64-bit range.
+    Int64TextPref& operator+=(int64_t v);
+    Int64TextPref& operator-=(int64_t v) {
+        return v == INT64_MIN ? (*this += INT64_MAX) += 1 : *this += -v;
+    }
     const std::string& Key() const { return key_; }
+    // Where an unreadable text goes when the game first writes the key: the key + ".unreadable"
+    // (the first such text is kept; a later one does not replace it).
+    std::string RecoveryKey() const { return key_ + ".unreadable"; }
 
     static std::optional<int64_t> Parse(std::string_view text);
 
 private:
+    // The stored value when it is readable (absent: the default); nullopt when it is not.
+    std::optional<int64_t> Stored() const;
+    void Write(int64_t v);
     std::string key_;
     std::string default_;
 };

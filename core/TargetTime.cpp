@@ -52,14 +52,24 @@ std::optional<LocalDateTime> TargetTime::Parse(std::string_view text) {
     return t;
 }
 
+std::string TargetTime::FormatReadable(const std::string& key, const LocalDateTime& t) {
+    // Only what Parse reads back is written: a moment outside years 1 to 9999 is held at the nearest end.
+    static const LocalDateTime first{1, 1, 1, 0, 0, 0}, last{9999, 12, 31, 23, 59, 59};
+    if (t >= first && t <= last) return Format(t);
+    const LocalDateTime held = t < first ? first : last;
+    Log::Error("stamp \"" + key + "\": the clock reads " + t.ToIso() + ", outside the years a stamp can hold; stamped " +
+               held.ToIso() + " instead");
+    return Format(held);
+}
+
 void TargetTime::SetTime(const std::string& key) {
-    PrefStore::Main().SetString(key, Format(WallClock::Main().Now()));
+    PrefStore::Main().SetString(key, FormatReadable(key, WallClock::Main().Now()));
     Log::Info("<color=yellow>" + key + " set</color>");
 }
 
 void TargetTime::SetTime(const std::string& key, int32_t TargetHores, int32_t TargetMinut, int32_t TargetSecond) {
     const int64_t shift = int64_t(TargetHores) * 3600 + int64_t(TargetMinut) * 60 + TargetSecond;
-    PrefStore::Main().SetString(key, Format(WallClock::Main().Now().AddSeconds(shift)));
+    PrefStore::Main().SetString(key, FormatReadable(key, WallClock::Main().Now().AddSeconds(shift)));
 }
 
 int32_t TargetTime::GetDifferenceHours(const std::string& key) {

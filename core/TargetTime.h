@@ -24,4 +24,8 @@ public:
     // The one text form of a stamp, for writing and all reading: "M/d/yyyy h:mm:ss tt".
     static std::string Format(const LocalDateTime& t);
     static std::optional<LocalDateTime> Parse(std::string_view text);
+
+private:
+    // Format of `t` held within the years Parse reads (reported under `key` when it had to be held).
+    static std::string FormatReadable(const std::string& key, const LocalDateTime& t);
 };

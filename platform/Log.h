@@ -1,4 +1,4 @@
-// The console log: information and error lines, to stderr and to a log file in the save folder.
+// The console log: information and error lines, to stderr and to a rotating log file in the save folder.
 #pragma once
 #include <filesystem>
 #include <functional>
@@ -12,8 +12,11 @@ enum class Level { Info, Error };
 void Info(std::string_view message);
 void Error(std::string_view message);
 
-// Sends the log to this file as well (appends). An empty path closes it.
-void OpenFile(const std::filesystem::path& path);
+// Sends the log to this file as well (appends; each line with its local time). When it passes
+// `maxBytes` it becomes NAME.1.log and so on, `keepFiles` of them kept. An empty path closes it.
+void OpenFile(const std::filesystem::path& path, size_t maxBytes = 1 << 20, size_t keepFiles = 3);
+// Writes out what is buffered (done by itself every second, at each error line and at exit).
+void Flush();
 // Turns the stderr copy on or off (tests keep it quiet).
 void SetEcho(bool echo);
 

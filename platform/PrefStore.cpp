@@ -82,11 +82,7 @@ PrefStore::PrefStore(std::unique_ptr<PrefBackend> backend) : backend_(std::move(
 
 PrefStore::~PrefStore() {
     if (MainPointer() == this) MainPointer() = nullptr;
-    try {
-        Save();
-    } catch (const PrefStoreError& e) {
-        Log::Error(std::string("preference store: changes lost at close: ") + e.what());
-    }
+    if (!TrySave()) Log::Error("preference store: changes not saved at close");
     writer_.reset();
 }
 
@@ -117,10 +113,25 @@ bool PrefStore::CollectWrite(bool wait) {
         writer_->error.reset();
         writer_->finished = false;
     }
+    NoteOutcome(error ? &*error : nullptr);
     if (!error) return false;
-    Log::Error("preference store: save failed, retrying: " + *error);
     Restore(std::move(*batch));
     return true;
+}
+
+void PrefStore::NoteOutcome(const std::string* error) {
+    if (error && !failing_) Log::Error("preference store: save failed, keeping the changes in memory and retrying: " + *error);
+    if (!error && failing_) Log::Info("preference store: saving works again; every change is saved");
+    failing_ = error != nullptr;
+}
+
+bool PrefStore::TrySave() noexcept {
+    try {
+        Save();
+        return true;
+    } catch (const std::exception&) {
+        return false;  // logged by the outcome
+    }
 }
 
 void PrefStore::Restore(std::vector<PrefBackend::Change> changes) {
@@ -143,6 +154,11 @@ std::unique_ptr<PrefStore> PrefStore::OpenFolder(const std::filesystem::path& fo
     if (!std::filesystem::is_directory(folder, ec))
         throw PrefStoreError("the save folder " + folder.string() + " is not a folder");
     return std::make_unique<PrefStore>(std::make_unique<SqlitePrefBackend>(folder / "prefs.db"));
+}
+
+std::unique_ptr<PrefStore> PrefStore::OpenReadOnly(const std::filesystem::path& file) {
+    return std::make_unique<PrefStore>(
+        std::make_unique<SqlitePrefBackend>(file, SqlitePrefBackend::Mode::ReadOnly));
 }
 
 PrefStore& PrefStore::Main() {
@@ -218,6 +234,8 @@ std::string PrefStore::GetString(std::string_view key, std::string_view defaultV
     return v ? *v : std::string(defaultValue);
 }
 
+const std::string* PrefStore::FindString(std::string_view key) const { return Find<std::string>(key); }
+
 void PrefStore::SetInt(std::string_view key, int32_t value) { Write<int32_t>(key, value); }
 void PrefStore::SetFloat(std::string_view key, float value) { Write<float>(key, value); }
 void PrefStore::SetString(std::string_view key, std::string_view value) { Write<std::string>(key, value); }
@@ -245,10 +263,18 @@ void PrefStore::Save() {
     if (!backend_) return;
     try {
         backend_->Commit(changes);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        const std::string what = e.what();
+        NoteOutcome(&what);
         Restore(std::move(changes));  // pending for the next save
         throw;
+    } catch (...) {
+        const std::string unknown = "unknown error";
+        NoteOutcome(&unknown);
+        Restore(std::move(changes));
+        throw;
     }
+    NoteOutcome(nullptr);
 }
 
 void PrefStore::Tick(double nowSeconds, double interval) {
@@ -265,12 +291,7 @@ void PrefStore::Tick(double nowSeconds, double interval) {
                     writer_->wake.notify_one();
                 }
             } else {
-                try {
-                    Save();
-                } catch (const PrefStoreError& e) {
-                    Log::Error(std::string("preference store: save failed, retrying: ") + e.what());
-                    dirtySince_ = nowSeconds;
-                }
+                if (!TrySave()) dirtySince_ = nowSeconds;
             }
         }
     }

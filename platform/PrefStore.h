@@ -18,6 +18,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Raised when a file that is ours fails the integrity check or cannot be read: it was left as it is,
+// and a backup may bring the game back.
+class PrefStoreDamaged : public PrefStoreError {
+public:
+    using PrefStoreError::PrefStoreError;
+};
+
+// Raised when another process holds the save folder's lock.
+class SaveFolderBusy : public PrefStoreError {
+public:
+    using PrefStoreError::PrefStoreError;
+};
+
 // Where the entries go when they are written behind. The SQLite file is the real one; tests may use
 // none (memory only).
 class PrefBackend {
@@ -49,6 +62,8 @@ public:
     // Opens (creating if needed) the store file "prefs.db" in `folder`. Throws PrefStoreError with a
     // clear message when the folder cannot be made or written, or the file is foreign or newer.
     static std::unique_ptr<PrefStore> OpenFolder(const std::filesystem::path& folder);
+    // Opens a store file (a backup) for reading only, with the same checks; it is never written.
+    static std::unique_ptr<PrefStore> OpenReadOnly(const std::filesystem::path& file);
 
     // The store the game uses; set by the application at start (tests set their own). SetMain does not
     // take ownership; with none set (or after SetMain(nullptr)) it is a process-wide store in memory.
@@ -63,6 +78,9 @@ public:
     int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const;
     float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+    // The text under `key` without a copy (valid until the next write to the store); null when the
+    // key is absent or holds another kind.
+    const std::string* FindString(std::string_view key) const;
 
     void SetInt(std::string_view key, int32_t value);
     void SetFloat(std::string_view key, float value);
@@ -72,6 +90,11 @@ public:
     // in the background); durable on return. Throws PrefStoreError when the backend fails; the
     // changes then stay pending for the next save.
     void Save();
+    // Save without the exception: false when it failed (logged; the changes stay pending).
+    bool TrySave() noexcept;
+    // True from a failed write until a later write succeeds: what the player has done since is only
+    // in memory. The first failure and the recovery are logged once each, not every retry.
+    bool SaveFailing() const { return failing_; }
     // Called by the loop with monotonic seconds; saves when changes are older than `interval`. A change is
     // dated by the Tick before it, so it reaches the backend at most `interval` after it was made. A failed
     // save is logged and retried one interval later.
@@ -123,4 +146,6 @@ private:
     std::optional<double> lastTick_;    // time passed to the latest Tick
     std::optional<double> dirtySince_;  // latest Tick time before the oldest unsaved change
     std::unique_ptr<Writer> writer_;    // the background writer, while background writes are on
+    bool failing_ = false;
+    void NoteOutcome(const std::string* error);
 };

@@ -56,9 +56,10 @@ public:
     DoubleTextPref MapRate{"", "0"};
     IntPref WasTargetLevel{"", 1};
     IntPref TargetLevelIndex{"", 0};
-    IntPref HoresEarnCoin{"", 0};
-    IntPref LevelUpdateValue{"", 0};
-    IntPref TotalHores{"", 1};
+    // Never negative: a negative earning, price or herd would be paid or charged the wrong way.
+    IntPref HoresEarnCoin{"", 0, PrefRange{0, INT32_MAX}};
+    IntPref LevelUpdateValue{"", 0, PrefRange{0, INT32_MAX}};
+    IntPref TotalHores{"", 1, PrefRange{0, 100000}};
     IntPref CurrantSpeedBonus{"", 5};
     IntPref CurrantSpeedBonus_Increse_Value{"", 5};
     IntPref CurrantSpeedBonus_sliderValue{"", 0};

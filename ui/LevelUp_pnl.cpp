@@ -5,8 +5,8 @@
 #include "ui/UiManager.h"
 
 void LevelUp_pnl::OnDisable() {
-    GameManager::TotalCoins = GameManager::TotalCoins.Get() + static_cast<int64_t>(Bonus);
-    GameManager::GiftBoxCounter = GameManager::GiftBoxCounter + 1;
+    GameManager::TotalCoins += static_cast<int64_t>(Bonus);
+    GameManager::GiftBoxCounter += 1;
     if (GameManager::inst && GameManager::inst->Coins_PS) GameManager::inst->Coins_PS->Play();
     UiManager* ui = UiManager::inst;
     if (GameManager::LevelNo == 10 && ui && ui->RateUs_pnl) ui->RateUs_pnl->SetActive(true);

@@ -204,7 +204,7 @@ void UiManager::LevelUp_btn_press() {
 
 void UiManager::MainLevelUp_btn_press() {
     if (GameManager::GameTutorial == 2) SetShown(Hand, false);
-    GameManager::LevelNo = GameManager::LevelNo + 1;
+    GameManager::LevelNo += 1;
     GameManager::LevelPrograss = 0.0f;
     if (GameManager::inst) GameManager::inst->MainLevelPrograssUp(0);
     const int32_t level = GameManager::LevelNo;

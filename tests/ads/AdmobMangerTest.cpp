@@ -361,9 +361,11 @@ TEST_F(AdmobMangerTest, BoostRewardsPressTheOfferOfTheirObjectOrSayWhichIsMissin
     EXPECT_EQ(AdmobManger::_totalAdsCount, 6);
 }
 
-TEST_F(AdmobMangerTest, AnUnreadableBalanceSkipsTheGrantButNotTheCallbackNorTheCount) {
+// An unreadable balance counts on from the default (its text kept aside), so the grant is not lost.
+TEST_F(AdmobMangerTest, AnUnreadableBalanceStillPaysTheGrantTheCallbackAndTheCount) {
     StartAds();
     s.store.SetString("TotalCoins", "lots");
+    s.gm->Investment = 40;
     Log::Capture log;
     bool ran = false;
     ads->Key = "Investment";
@@ -371,7 +373,8 @@ TEST_F(AdmobMangerTest, AnUnreadableBalanceSkipsTheGrantButNotTheCallbackNorTheC
     ads->Reward();
     EXPECT_TRUE(ran);
     EXPECT_EQ(AdmobManger::_totalAdsCount, 1);
-    EXPECT_EQ(s.store.GetString("TotalCoins"), "lots");
+    EXPECT_EQ(s.store.GetString("TotalCoins"), "48");
+    EXPECT_EQ(s.store.GetString("TotalCoins.unreadable"), "lots");
     EXPECT_TRUE(log.Contains("TotalCoins", Log::Level::Error));
 }
 

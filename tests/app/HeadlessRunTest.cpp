@@ -109,11 +109,18 @@ TEST_F(HeadlessRunTest, AMalformedContentFileNamesTheFileAndField) {
     EXPECT_NE(r.err.find("MapTargetLevelList: expected a list of whole numbers"), std::string::npos) << r.err;
 }
 
-TEST_F(HeadlessRunTest, ABalanceThatIsNotANumberIsReportedAndLeftUntouched) {
-    ASSERT_EQ(RunFurlongProcess({"prefs", "set", "TotalCoins", "text", "lots", "--save-dir", save.Path().string()}).code, 0);
-    const FurlongResult r = RunFurlongProcess(Base(2));
+// The run's earnings count on from the default and are saved; the unreadable text is kept aside,
+// and the log says so once, not at every crossing.
+TEST_F(HeadlessRunTest, ABalanceThatIsNotANumberIsReportedOnceAndTheRunsEarningsAreKept) {
+    ASSERT_EQ(RunFurlongProcess({"prefs", "set", "TotalCoins", "text", "12abc", "--save-dir", save.Path().string()}).code, 0);
+    const FurlongResult r = RunFurlongProcess(Base(120));
     EXPECT_EQ(r.code, 0) << "the game keeps running";
-    EXPECT_NE(r.err.find("\"TotalCoins\""), std::string::npos) << r.err;
-    FurlongResult coins = RunFurlongProcess({"prefs", "get", "TotalCoins", "--save-dir", save.Path().string()});
-    EXPECT_EQ(coins.out, "lots\n");
+    size_t reports = 0;
+    for (size_t at = r.err.find("\"TotalCoins\" is not"); at != std::string::npos; at = r.err.find("\"TotalCoins\" is not", at + 1))
+        ++reports;
+    EXPECT_EQ(reports, 1u) << r.err;
+    const FurlongResult coins = RunFurlongProcess({"prefs", "get", "TotalCoins", "--save-dir", save.Path().string()});
+    EXPECT_GT(std::stoll(coins.out), 8) << "what the run earned is saved";
+    const FurlongResult kept = RunFurlongProcess({"prefs", "get", "TotalCoins.unreadable", "--save-dir", save.Path().string()});
+    EXPECT_EQ(kept.out, "12abc\n");
 }

@@ -1,5 +1,7 @@
 // The balance simulator through its front door: short simulated spans of the real game.
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <map>
@@ -182,8 +184,13 @@ TEST_F(SimCommandTest, AStartFromASaveUsesACopyAndLeavesTheSaveAlone) {
     const fs::path save = work / "save";
     ASSERT_EQ(RunFurlongProcess({"--headless", "--run-for", "2", "--save-dir", save.string()}).code, 0);
     ASSERT_EQ(RunFurlongProcess({"prefs", "set", "TotalCoins", "text", "5000", "--save-dir", save.string()}).code, 0);
-    std::map<std::string, std::string> before;
-    for (auto& e : fs::directory_iterator(save)) before[e.path().filename()] = TempFolder::ReadFile(e.path());
+    auto files = [&] {
+        std::map<std::string, std::string> all;
+        for (auto& e : fs::recursive_directory_iterator(save))
+            if (e.is_regular_file()) all[fs::relative(e.path(), save)] = TempFolder::ReadFile(e.path());
+        return all;
+    };
+    const auto before = files();
 
     const fs::path out = work / "out";
     const FurlongResult r = Sim({"--hours", "0.05", "--from-save", save.string(), "--out", out.string()});
@@ -192,8 +199,18 @@ TEST_F(SimCommandTest, AStartFromASaveUsesACopyAndLeavesTheSaveAlone) {
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.front().at("kind"), "level_up");
     EXPECT_EQ(events.front().at("balance"), "4996") << "the saved balance, less the first level-up";
-    for (auto& e : fs::directory_iterator(save))
-        EXPECT_EQ(before[e.path().filename()], TempFolder::ReadFile(e.path())) << e.path();
+    const auto after = files();
+    EXPECT_EQ(after.size(), before.size());
+    for (auto& [name, bytes] : before) EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << name;
+
+    // A save a game is playing is not copied half written.
+    const int held = ::open((save / "furlong.lock").c_str(), O_RDWR);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const FurlongResult busy = Sim({"--hours", "0.05", "--from-save", save.string(), "--out", (work / "busy").string()});
+    ::close(held);
+    EXPECT_NE(busy.code, 0);
+    EXPECT_NE(busy.err.find("is in use by another Furlong"), std::string::npos) << busy.err;
 }
 
 TEST_F(SimCommandTest, BadOptionsAreClearErrors) {

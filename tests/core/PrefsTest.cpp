@@ -1,6 +1,9 @@
 // Persisted value conventions: flags, float flags, 64-bit text, rating text.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "core/GameManager.h"
 #include "core/Prefs.h"
 #include "platform/Log.h"
@@ -42,15 +45,82 @@ TEST_F(PrefsTest, CoinBalanceBeyondThirtyTwoBitsRoundTripsAsText) {
     EXPECT_EQ(GameManager::TotalCoins.Get(), 5'002'000'000'123LL);
 }
 
-TEST_F(PrefsTest, BalanceThatIsNotAnIntegerIsReportedWithItsKeyAndKept) {
+// An unreadable balance must not swallow what the run earns: it reads as the default, is reported
+// once with its key, and its text survives under the recovery key when the first earning is written.
+TEST_F(PrefsTest, BalanceThatIsNotAnIntegerCountsOnFromTheDefaultAndKeepsTheText) {
     for (const char* bad : {"12abc", "", "1.5", "99999999999999999999"}) {
+        SCOPED_TRACE(bad);
+        store.DeleteKey("TotalCoins.unreadable");
         store.SetString("TotalCoins", bad);
         Log::Capture capture;
-        EXPECT_THROW(GameManager::TotalCoins.Get(), PrefParseError) << bad;
-        EXPECT_EQ(store.GetString("TotalCoins"), bad);
+        for (int i = 0; i < 100; ++i) EXPECT_EQ(GameManager::TotalCoins.Get(), 8);
+        EXPECT_EQ(store.GetString("TotalCoins"), bad) << "reads write nothing";
+        size_t reports = 0;
+        for (const auto& l : capture.Lines()) reports += l.text.find("\"TotalCoins\"") != std::string::npos;
+        EXPECT_LE(reports, 1u) << "reported once, not at every read";
+        GameManager::TotalCoins += 5;
+        GameManager::TotalCoins += 5;
+        EXPECT_EQ(store.GetString("TotalCoins"), "18");
+        EXPECT_EQ(store.GetString("TotalCoins.unreadable"), bad);
     }
+    store.SetString("TotalCoins", "lost?");
+    GameManager::TotalCoins += 1;
+    EXPECT_EQ(store.GetString("TotalCoins.unreadable"), "99999999999999999999") << "the first kept text stays";
     store.SetString("TotalCoins", " 42 ");
     EXPECT_EQ(GameManager::TotalCoins.Get(), 42) << "blanks around the number are fine";
+}
+
+TEST_F(PrefsTest, AdditionsToPersistedAmountsSaturate) {
+    store.SetString("TotalCoins", "9223372036854775000");
+    for (int i = 0; i < 10; ++i) GameManager::TotalCoins += 2'000'000'000;
+    EXPECT_EQ(GameManager::TotalCoins.Get(), INT64_MAX);
+    GameManager::TotalCoins = -9'223'372'036'854'775'000LL;
+    GameManager::TotalCoins -= 2'000'000'000;
+    EXPECT_EQ(GameManager::TotalCoins.Get(), INT64_MIN);
+    GameManager::TotalCoins -= INT64_MIN;
+    EXPECT_EQ(GameManager::TotalCoins.Get(), 0);
+
+    GameManager::GiftBoxCounter = INT32_MAX;
+    GameManager::GiftBoxCounter += 1;
+    EXPECT_EQ(GameManager::GiftBoxCounter.Get(), INT32_MAX);
+    IntPref counter("counter", 0);
+    counter = INT32_MIN + 1;
+    counter -= 5;
+    EXPECT_EQ(counter.Get(), INT32_MIN);
+}
+
+// Stored values outside any sane range are used by a stated rule (below: the default, as if absent;
+// above: the top of the range), reported once with the key, and never written back by a read.
+TEST_F(PrefsTest, StoredValuesOutOfRangeReadByTheRuleAndAreReportedOnce) {
+    const struct {
+        const char* key;
+        std::function<void()> store;
+        std::function<double()> read;
+        double expected;
+    } cases[] = {
+        {"zuri_deng_ji", [&] { store.SetInt("zuri_deng_ji", -5); }, [] { return GameManager::LevelNo.Get(); }, 1},
+        {"zuri_deng_ji", [&] { store.SetInt("zuri_deng_ji", INT32_MAX); }, [] { return GameManager::LevelNo.Get(); },
+         GameManager::MaxLevel},
+        {"zuri_deng_ji_pro", [&] { store.SetFloat("zuri_deng_ji_pro", NAN); },
+         [] { return GameManager::LevelPrograss.Get(); }, 0},
+        {"zuri_deng_ji_pro", [&] { store.SetFloat("zuri_deng_ji_pro", -1e30f); },
+         [] { return GameManager::LevelPrograss.Get(); }, 0},
+        {"GiftBoxCounter", [&] { store.SetInt("GiftBoxCounter", -3); }, [] { return GameManager::GiftBoxCounter.Get(); }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        c.store();
+        store.Save();
+        Log::Capture capture;
+        EXPECT_EQ(c.read(), c.expected);
+        EXPECT_EQ(c.read(), c.expected);
+        size_t reports = 0;
+        for (const auto& l : capture.Lines()) reports += l.text.find("\"" + std::string(c.key) + "\"") != std::string::npos;
+        EXPECT_EQ(reports, 1u);
+        EXPECT_FALSE(store.Dirty()) << "a read writes nothing back";
+    }
+    store.SetInt("zuri_deng_ji", 40);
+    EXPECT_EQ(GameManager::LevelNo.Get(), 40) << "in range: as stored";
 }
 
 TEST_F(PrefsTest, RatingTextIsTheShortestGeneralForm) {

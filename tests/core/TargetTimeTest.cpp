@@ -65,3 +65,16 @@ TEST_F(TargetTimeTest, UnreadableStampIsAnErrorNamingTheKeyAndIsLeftAlone) {
     EXPECT_TRUE(capture.Contains("OffLineGameEarnig", Log::Level::Error));
     EXPECT_EQ(store.GetString("OffLineGameEarnig"), "yesterday");
 }
+
+// A clock past what a stamp can hold writes the last moment it can, which the next start reads.
+TEST_F(TargetTimeTest, NoStampIsWrittenThatTheReaderRefuses) {
+    SetNow("9999-12-31T23:59:58");
+    clock->Advance(5);
+    TargetTime::SetTime("OffLineGameEarnig");
+    TargetTime::SetTime("Ahead", 2, 0, 0);
+    for (const char* key : {"OffLineGameEarnig", "Ahead"}) {
+        const std::string text = store.GetString(key);
+        EXPECT_EQ(text, "12/31/9999 11:59:59 PM") << key;
+        EXPECT_TRUE(TargetTime::Parse(text)) << key;
+    }
+}

@@ -127,4 +127,15 @@ TEST_F(WecomebackTest, APanelStillOpenWhenTheGameQuitsStillPays) {
     scene.Clear();
     EXPECT_EQ(GameManager::TotalCoins, before + 2 * 5 * 3 * 3);
 }
+// Negative herds or earnings in the store read as the track's defaults: nothing is ever paid negative.
+TEST_F(WecomebackTest, NegativeStoredHerdsOrEarningsNeverPayANegativeAmount) {
+    AddTrack("Meadow", true, -5, 3);
+    AddTrack("Willow", true, 2, -1000);
+    AwayFor(3 * 3600);
+    panelObject->SetActive(true);
+    EXPECT_GE(panel->Coins, 0);
+    const int32_t starting = game->AllMapList[1]->mapData.StartingHoresEarning;
+    EXPECT_EQ(panel->Coins, (1 * 3 + 2 * starting) * 3 * 3) << "the defaults: one horse, the starting earning";
+    EXPECT_EQ(store.GetInt("MeadowTotalHores"), -5) << "a read writes nothing back";
+}
 }  // namespace

@@ -70,6 +70,7 @@ struct Journal {
     std::vector<std::pair<std::string, PrefBackend::Value>> initial;
     std::vector<std::string> commits;
     bool failNext = false;
+    bool failAll = false;  // a disk that stays full
 };
 
 // Holds a commit until the test lets it go: a disk that is slow while the game goes on.
@@ -108,7 +109,7 @@ public:
     std::vector<std::pair<std::string, Value>> LoadAll() override { return journal_.initial; }
     void Commit(const std::vector<Change>& changes) override {
         if (gate_) gate_->Pass();
-        if (journal_.failNext) {
+        if (journal_.failNext || journal_.failAll) {
             journal_.failNext = false;
             throw PrefStoreError("disk full");
         }
@@ -275,5 +276,41 @@ TEST_F(PrefStoreWriteBehindTest, BackgroundWritesLetTheGameGoOnAndKeepTheNewestV
     store_.reset();
     ASSERT_EQ(journal_.commits.size(), 4u);
     EXPECT_EQ(journal_.commits[3], "e=i:6");
+}
+// A disk that stays full: nothing is lost or reported saved, the failing state lasts until a write
+// succeeds, and the log says so once when it starts and once when it ends, not at every retry.
+TEST_F(PrefStoreWriteBehindTest, AFailingDiskIsReportedOnceAndNothingIsReportedSaved) {
+    for (const bool background : {false, true}) {
+        SCOPED_TRACE(background ? "writer thread" : "in the loop");
+        journal_ = Journal{};
+        Open();
+        store_->SetBackgroundWrites(background);
+        journal_.failAll = true;
+        Log::Capture log;
+        for (int second = 0; second < 30; ++second) {
+            store_->SetInt("coins", second);
+            store_->Tick(second);
+            store_->WaitForWrites();
+        }
+        EXPECT_TRUE(store_->SaveFailing());
+        EXPECT_FALSE(store_->TrySave()) << "a failed save is never reported as done";
+        EXPECT_TRUE(store_->Dirty());
+        EXPECT_EQ(store_->GetInt("coins"), 29);
+        size_t failures = 0;
+        for (const auto& line : log.Lines()) failures += line.text.find("disk full") != std::string::npos;
+        EXPECT_EQ(failures, 1u);
+
+        journal_.failAll = false;
+        store_->Tick(31.0);
+        store_->WaitForWrites();
+        store_->Tick(32.0);
+        store_->WaitForWrites();
+        EXPECT_FALSE(store_->SaveFailing());
+        EXPECT_FALSE(store_->Dirty());
+        ASSERT_FALSE(journal_.commits.empty());
+        EXPECT_EQ(journal_.commits.back(), "coins=i:29");
+        EXPECT_TRUE(log.Contains("saving works again", Log::Level::Info));
+        store_.reset();
+    }
 }
 }  // namespace

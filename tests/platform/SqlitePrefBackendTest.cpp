@@ -7,7 +7,9 @@
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <atomic>
 #include <map>
+#include <thread>
 
 #include "TempFolder.h"
 #include "platform/PrefStore.h"
@@ -134,6 +136,14 @@ TEST_F(SqlitePrefBackendTest, RefusesFilesThatAreNotAStoreOfAKnownVersionAndLeav
         const char* name;
         std::function<void(const std::filesystem::path&)> make;
         const char* message;
+        bool damaged = false;  // ours but unsound: a backup may bring it back
+    };
+    auto makeBig = [&](const std::filesystem::path& file) {
+        {
+            auto store = PrefStore::OpenFolder(file.parent_path());
+            for (int i = 0; i < 2000; ++i) store->SetString("key" + std::to_string(i), std::string(40, 'v'));
+        }
+        ASSERT_GT(std::filesystem::file_size(file), 20000u);
     };
     const Case cases[] = {
         {"text", [](auto& f) { TempFolder::WriteFile(f, "TotalCoins=8\n"); }, "not an SQLite database"},
@@ -154,7 +164,26 @@ TEST_F(SqlitePrefBackendTest, RefusesFilesThatAreNotAStoreOfAKnownVersionAndLeav
          "format version 7, newer"},
         {"our id without the table",
          [&](auto& f) { Sql(f, "PRAGMA application_id=" + ours + "; PRAGMA user_version=1; CREATE TABLE t(x)"); },
-         "no entries table"},
+         "no entries table", true},
+        {"our id with a look-alike table that has no key",
+         [&](auto& f) {
+             Sql(f, "PRAGMA application_id=" + ours + "; PRAGMA user_version=1; CREATE TABLE entries(key, kind, value)");
+         },
+         "not laid out as this game makes it", true},
+        {"cut short",
+         [&](auto& f) {
+             makeBig(f);
+             std::filesystem::resize_file(f, 5000);
+         },
+         "refusing to open", true},
+        {"a page overwritten",
+         [&](auto& f) {
+             makeBig(f);
+             std::string bytes = TempFolder::ReadFile(f);
+             for (size_t i = 3 * 4096 + 100; i < 3 * 4096 + 400; ++i) bytes[i] = '\x5A';
+             TempFolder::WriteFile(f, bytes);
+         },
+         "integrity check", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,8 +197,79 @@ TEST_F(SqlitePrefBackendTest, RefusesFilesThatAreNotAStoreOfAKnownVersionAndLeav
         } catch (const PrefStoreError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
             EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+            EXPECT_EQ(dynamic_cast<const PrefStoreDamaged*>(&e) != nullptr, c.damaged) << e.what();
         }
         EXPECT_EQ(Contents(folder.Path()), before);
+    }
+}
+
+// A file made by earlier builds (table made first, then switched to WAL) opens as it is.
+TEST_F(SqlitePrefBackendTest, AStoreOfTheFirstFormatStillOpens) {
+    Sql(File(), "CREATE TABLE entries(key BLOB NOT NULL PRIMARY KEY, kind INTEGER NOT NULL, value NOT NULL) WITHOUT "
+                "ROWID; PRAGMA application_id=" + std::to_string(SqlitePrefBackend::ApplicationId) +
+                    "; PRAGMA user_version=1; PRAGMA journal_mode=WAL; INSERT INTO entries VALUES(x'546F74616C436F696E73', 2, x'3132')");
+    auto store = Open();
+    EXPECT_EQ(store->GetString("TotalCoins"), "12");
+    store->SetInt("x", 1);
+    store->Save();
+    EXPECT_EQ(Open()->GetInt("x"), 1);
+}
+
+// What a stop during the very first start can leave: nothing, an empty file, our own half-made
+// temporary file, or (from older builds) a file with an SQLite header and no table yet.
+TEST_F(SqlitePrefBackendTest, WhatAStopDuringTheFirstStartLeavesIsMadeAnew) {
+    struct Case {
+        const char* name;
+        std::function<void(const TempFolder&)> make;
+        const char* keptAs;  // where the leftover is kept, if anywhere
+    };
+    const Case cases[] = {
+        {"nothing", [](const TempFolder&) {}, nullptr},
+        {"an empty file", [](const TempFolder& d) { TempFolder::WriteFile(d / "prefs.db", ""); }, nullptr},
+        {"a temporary file of a stopped start",
+         [](const TempFolder& d) { TempFolder::WriteFile(d / "prefs.db.new-999999999-1", "half"); }, nullptr},
+        {"an older build's unfinished file",
+         [](const TempFolder& d) { Sql(d / "prefs.db", "CREATE TABLE x(a); DROP TABLE x"); }, "prefs.db.unfinished"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        c.make(folder);
+        {
+            auto store = PrefStore::OpenFolder(folder.Path());
+            store->SetInt("k", 7);
+        }
+        EXPECT_EQ(PrefStore::OpenFolder(folder.Path())->GetInt("k"), 7);
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+            EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos) << entry.path();
+        }
+        if (c.keptAs) {
+            EXPECT_TRUE(std::filesystem::exists(folder / c.keptAs));
+        }
+    }
+}
+
+TEST_F(SqlitePrefBackendTest, StartsAtTheSameMomentMakeOneStore) {
+    for (int round = 0; round < 10; ++round) {
+        TempFolder folder;
+        std::vector<std::thread> starts;
+        std::vector<std::string> errors(6);
+        std::atomic<int> ready{0};
+        for (size_t i = 0; i < errors.size(); ++i)
+            starts.emplace_back([&, i] {
+                ++ready;
+                while (ready < static_cast<int>(errors.size())) {
+                }
+                try {
+                    auto store = PrefStore::OpenFolder(folder.Path());
+                    store->SetInt("start" + std::to_string(i), 1);
+                } catch (const std::exception& e) {
+                    errors[i] = e.what();
+                }
+            });
+        for (auto& t : starts) t.join();
+        for (const auto& e : errors) EXPECT_EQ(e, "");
+        EXPECT_EQ(PrefStore::OpenFolder(folder.Path())->List().size(), errors.size()) << "every start wrote to one store";
     }
 }
 
