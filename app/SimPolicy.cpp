@@ -100,6 +100,15 @@ const char* SimPolicy::Name(Kind kind) {
 SimPolicy::SimPolicy(Kind kind, SimRecorder& recorder, std::ostream& actions)
     : kind_(kind), recorder_(recorder), actions_(actions) {}
 
+void SimPolicy::NewSession() {
+    nextLook_ = 0;
+    pendingLevelUp_.reset();
+    video_.reset();
+    reward_.reset();
+    noVideoFor_.clear();
+    offersTaken_.clear();
+}
+
 int64_t SimPolicy::Act(ScriptContext& ctx, const std::string& action) {
     // The exact time of this frame on the script's clock, so a replay presses in the same frame.
     char at[40];

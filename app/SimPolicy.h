@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <set>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,17 +31,10 @@ public:
     // Taps on the track so far (the active player's).
     int64_t Taps() const { return taps_; }
     // A new game session (after time away): the script's clock starts again.
-    void NewSession() {
-        nextLook_ = 0;
-        pendingLevelUp_.reset();
-        video_.reset();
-        reward_.reset();
-        noVideoFor_.clear();
-        offersTaken_.clear();
-    }
+    void NewSession();
 
     static constexpr double kLookEvery = 2.0;  // simulated seconds between looks at a quiet screen
-    static constexpr int64_t kSaveMinutes = 30;  // the buyer saves for a track this many minutes of income buy
+    static constexpr int64_t kSaveMinutes = 30;  // the buyer saves for a track this many minutes of income pay for
 
 private:
     // Runs one script action now; returns how much the balance changed through it.
@@ -70,7 +63,7 @@ private:
     bool giftsVisitActed_ = false;
     int collectionPresses_ = 0;
     static constexpr int kMaxCollectionPresses = 200;
-    std::optional<size_t> pendingLevelUp_;
+    std::optional<size_t> pendingLevelUp_;  // a track just selected, to be levelled up next frame
     // The active player's video: asked for on a panel, watched when its card is up.
     struct Video {
         std::string panel, key, button;
@@ -89,7 +82,7 @@ private:
     std::optional<Reward> reward_;
     std::set<std::string> offersTaken_;  // offers on screen whose panel was opened
     bool videosKnown_ = false, hasVideos_ = false;
-    static constexpr double kVideoPatience = 10.0;  // simulated seconds a video may take to come  // a track just selected to be levelled up next frame
+    static constexpr double kVideoPatience = 10.0;  // simulated seconds a video may take to come
     int32_t lastLevel_ = 0;
     int64_t taps_ = 0;
 };
