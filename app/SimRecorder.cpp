@@ -164,6 +164,5 @@ void SimRecorder::Finish(double runTime, double wallSeconds, const nlohmann::jso
         before = wall;
     }
     s["wall_s_by_day"] = days;
-    summary_ = s;
     std::ofstream(dir_ / "summary.json") << s.dump(2) << "\n";
 }

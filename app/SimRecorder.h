@@ -19,7 +19,7 @@ public:
     // The tracks' names in list order make the per-track columns.
     SimRecorder(const std::filesystem::path& outDir, std::vector<std::string> trackNames);
 
-    // The balance when a game session starts: what the horses earn is counted from here.
+    // The balance when the play-through starts: what the horses earn is counted from here.
     void Start(int64_t balance);
     // One row of the timeline; `runTime` counts simulated seconds from the start of the play-through.
     struct TrackRow {
@@ -47,9 +47,6 @@ public:
     // What the horses earned in the last minute of the timeline.
     int64_t LastIncome() const { return lastIncome_; }
 
-    // The summary as written to summary.json (also the basis of the several-seed summary).
-    const nlohmann::json& Summary() const { return summary_; }
-
 private:
     std::filesystem::path dir_;
     std::vector<std::string> trackNames_;
@@ -71,7 +68,6 @@ private:
     std::vector<std::optional<double>> available_, bought_;
     std::map<int, int64_t> peakKb_;
     std::map<int, double> dayWall_;
-    nlohmann::json summary_;
 };
 
 // The text of a time of day in simulated hours, minutes and seconds ("5h07m12s").
