@@ -1,6 +1,8 @@
 // The game's run: set-up, the loop and the normal quit (quit calls, saved store).
 #include "app/GameApp.h"
 
+#include "app/DevActions.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +21,8 @@
 #include "app/UiScriptActions.h"
 #include "app/UiDump.h"
 #include "core/CoreComponents.h"
+#include "platform/DevTools.h"
+#include "platform/PanelStack.h"
 #include "platform/Audio.h"
 #include "platform/BuiltinComponents.h"
 #include "platform/Camera.h"
@@ -98,6 +102,7 @@ void RegisterGameTypes() {
     RegisterUiScriptActions();
     RegisterAdsScriptActions();
     SaveStatus::Register();
+    RegisterDevActions();
 }
 
 int RunGame(const GameOptions& o) {
@@ -179,12 +184,14 @@ int RunGame(const GameOptions& o) {
     PresenterEvents events{ctx.pause, ctx.focus, ctx.quit};
     save.quit = ctx.quit;
 
-    std::optional<double> gameStart;  // scene time when the game scene became active
+    std::optional<double> gameStart;  // loop time when the game scene became active
+    std::optional<double> playStart;  // scene time then (play time stands still while a panel holds it)
+    double loopTime = 0;              // frame time summed, also while a panel holds the game's time
     scene.SetInputHook([&] {
         if (presenter) presenter->PollEvents(scene, events);
-        if (!gameStart && scene.ActiveSceneIndex() == 1) gameStart = scene.Time();
-        if (gameStart) script.RunDue(scene.Time() - *gameStart, ctx);
-        if (gameStart && o.onInput) o.onInput(ctx, scene.Time() - *gameStart);
+        if (!gameStart && scene.ActiveSceneIndex() == 1) gameStart = loopTime, playStart = scene.Time();
+        if (gameStart) script.RunDue(loopTime - *gameStart, ctx);
+        if (gameStart && o.onInput) o.onInput(ctx, loopTime - *gameStart);
     });
 
     const float dt = 1.0f / static_cast<float>(o.fps);
@@ -199,8 +206,10 @@ int RunGame(const GameOptions& o) {
             const int64_t frames = static_cast<int64_t>(std::llround(runFor * o.fps));
             for (int64_t f = 0; f < frames && !quitRequested; ++f) {
                 simClock->Advance(dt);
-                scene.Frame(dt);
-                save.Tick(realClock.MonotonicSeconds(), gameStart ? scene.Time() - *gameStart : 0.0);
+                loopTime += dt;
+                // No player answers a notice here: a headless run always plays.
+                scene.Frame(dt * DevTools::timeScale);
+                save.Tick(realClock.MonotonicSeconds(), playStart ? scene.Time() - *playStart : 0.0);
                 if (o.afterFrame) o.afterFrame(f + 1);
             }
         } else {
@@ -213,7 +222,9 @@ int RunGame(const GameOptions& o) {
                 const float frameDt = static_cast<float>(std::clamp(now - last, 0.0, 0.1));
                 last = now;
                 if (simClock) simClock->Advance(frameDt);
-                scene.Frame(frameDt > 0 ? frameDt : dt);
+                loopTime += frameDt > 0 ? frameDt : dt;
+                // The player's first answer comes before play: a notice that holds the time stops the game.
+                scene.Frame(PanelStack::HoldsTime(scene) ? 0.0f : (frameDt > 0 ? frameDt : dt) * DevTools::timeScale);
                 const double updated = presenter->Now();
                 presenter->Draw(scene);
                 const double drawn = presenter->Now();
@@ -221,7 +232,7 @@ int RunGame(const GameOptions& o) {
                 drawTime += drawn - updated;
                 busyTime += drawn - now;
                 ++frames;
-                save.Tick(realClock.MonotonicSeconds(), gameStart ? scene.Time() - *gameStart : 0.0);
+                save.Tick(realClock.MonotonicSeconds(), playStart ? scene.Time() - *playStart : 0.0);
                 // Frames keep to a fixed beat; a late frame starts the beat again rather than rushing.
                 nextFrame += dt;
                 const double spare = nextFrame - presenter->Now();

@@ -8,6 +8,7 @@
 
 #include "core/GameManager.h"
 #include "platform/Log.h"
+#include "platform/PanelStack.h"
 #include "platform/Scene.h"
 #include "platform/Ui.h"
 #include "tracks/MapManagment.h"
@@ -51,6 +52,10 @@ void Script::RegisterBuiltinActions() {
             Log::Error("click " + a[0] + ": refused, the button is not interactable");
             return;
         }
+        if (!PanelStack::Admits(ctx.scene, o)) {
+            Log::Error("click " + a[0] + ": refused, behind the open panel " + PanelStack::TopOpen(ctx.scene)->name);
+            return;
+        }
         b->Press();
     });
     RegisterAction("tap-track", 1, [](const std::vector<std::string>& a, ScriptContext& ctx) {
@@ -63,6 +68,10 @@ void Script::RegisterBuiltinActions() {
         SceneObject* track = gm->AllMapList[static_cast<size_t>(index)]->Object();
         if (!track->ActiveInHierarchy()) {
             Log::Error("tap-track " + a[0] + ": refused, the track is not active");
+            return;
+        }
+        if (!PanelStack::Admits(ctx.scene, nullptr)) {
+            Log::Error("tap-track " + a[0] + ": refused, behind the open panel " + PanelStack::TopOpen(ctx.scene)->name);
             return;
         }
         // The tap goes to the track object and to every part of it that takes taps.

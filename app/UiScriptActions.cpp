@@ -7,6 +7,7 @@
 
 #include "app/Script.h"
 #include "platform/Log.h"
+#include "platform/PanelStack.h"
 #include "platform/Scene.h"
 #include "platform/Ui.h"
 #include "ui/UiManager.h"
@@ -33,6 +34,10 @@ void PressButton(const std::string& what, Button* b) {
         Log::Error(what + ": refused, the button is not interactable");
         return;
     }
+    if (Scene* scene = b->GetScene(); scene && !PanelStack::Admits(*scene, b->Object())) {
+        Log::Error(what + ": refused, behind the open panel " + PanelStack::TopOpen(*scene)->name);
+        return;
+    }
     b->Press();
 }
 }  // namespace
@@ -47,6 +52,10 @@ void RegisterUiScriptActions() {
         }
         if (!o->ActiveInHierarchy() || !t->interactable || !t->Enabled()) {
             Log::Error("toggle " + a[0] + ": refused, the switch is not shown or not interactable");
+            return;
+        }
+        if (!PanelStack::Admits(ctx.scene, o)) {
+            Log::Error("toggle " + a[0] + ": refused, behind the open panel " + PanelStack::TopOpen(ctx.scene)->name);
             return;
         }
         t->Press();

@@ -1,5 +1,6 @@
-// Frame cost of the desktop window with the first track and 30 running horses: game update, scene
+// Frame cost of the desktop window with 30 running horses on the first track: game update, scene
 // drawing and HUD, on whatever OpenGL the machine has (Mesa's software renderer without a GPU).
+// Arguments: window width, height, and owned tracks (the others run their horses too, out of view).
 // Runs offscreen unless SDL_VIDEODRIVER says otherwise; FURLONG_BENCH_SHOT=FILE saves a picture.
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "app/GameApp.h"
 #include "platform/Camera.h"
@@ -87,9 +89,12 @@ void DesktopFrameWithThirtyHorses(benchmark::State& state) {
     RegisterGameTypes();
     PrefStore store;
     PrefStore::SetMain(&store);
+    const char* names[] = {"Willowbrook", "Silverton", "Goldmere", "Crownhill", "Kingsgate"};
+    for (int64_t i = 1; i < state.range(2) && i <= 5; ++i) store.SetInt(std::string(names[i - 1]) + "ThisIslocked", 0);
+    store.SetString("PrivacyAccepted", "Yes");
     SdlPresenter presenter;
     std::string error;
-    if (!presenter.Open(540, 960, error)) {
+    if (!presenter.Open(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), error)) {
         state.SkipWithError(("no window: " + error).c_str());
         PrefStore::SetMain(nullptr);
         return;
@@ -156,7 +161,12 @@ void DesktopFrameWithThirtyHorses(benchmark::State& state) {
     }
     PrefStore::SetMain(nullptr);
 }
-BENCHMARK(DesktopFrameWithThirtyHorses)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(DesktopFrameWithThirtyHorses)
+    ->Args({540, 960, 1})
+    ->Args({1080, 1920, 6})
+    ->Args({1920, 1080, 6})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 }  // namespace
 #endif
 

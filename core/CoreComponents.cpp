@@ -35,6 +35,7 @@ void RegisterCoreComponents() {
         loader.Ref(f, "Double_Coins_txt", w->Double_Coins_txt);
         loader.Ref(f, "Coins_txt", w->Coins_txt);
         loader.Ref(f, "slider", w->slider);
+        if (f.Has("Away_txt")) loader.Ref(f, "Away_txt", w->Away_txt);
     });
     UiBindings::Register("Wecomeback_pnl.Close", [](const std::string&) {
         if (Wecomeback_pnl* w = WelcomePanel()) w->Close();

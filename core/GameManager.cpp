@@ -9,6 +9,7 @@
 #include "platform/Camera.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "platform/PanelStack.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/Ui.h"
@@ -85,7 +86,9 @@ void GameManager::Start() {
     } catch (const PrefParseError&) {
         hoursAway = 0;  // reported at the read; an unreadable stamp counts as no time away
     }
-    if (UiManager::inst) SetShown(UiManager::inst->WelComeBack_pnl, hoursAway > 0);
+    // Through the panel queue: the privacy notice of a first start may stand open already.
+    if (UiManager::inst && UiManager::inst->WelComeBack_pnl && hoursAway > 0)
+        PanelStack::Open(*UiManager::inst->WelComeBack_pnl);
 
     InvokeRepeating("ActiveOffer", 20.0f, 20.0f, [this] { ActiveOffer(); });
     Invoke("GanaretBonusCoin", 50.0f, [this] { GanaretBonusCoin(); });

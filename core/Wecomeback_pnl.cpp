@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/Ui.h"
 #include "tracks/MapManagment.h"
+#include "ui/AudioManager.h"
 
 namespace {
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
@@ -52,6 +53,9 @@ void Wecomeback_pnl::Calculate() {
     }
     if (Coins_txt) Coins_txt->text = AbbrevationUtility::AbbreviateNumber(static_cast<float>(Coins));
     if (slider) slider->SetValue(static_cast<float>(Hours));
+    if (Away_txt)
+        Away_txt->text = "You were away " + std::to_string(Hours) + (Hours == 1 ? " hour" : " hours") +
+                         (Hours >= kMaxHours ? " (the most that counts)" : "");
 }
 
 void Wecomeback_pnl::Close() { Object()->SetActive(false); }
@@ -67,4 +71,5 @@ void Wecomeback_pnl::OnDisable() {
     // then would be lost.
     GameManager::TotalCoins = Plus(GameManager::TotalCoins, Coins);
     if (GameManager::inst && GameManager::inst->Coins_PS) GameManager::inst->Coins_PS->Play();
+    AudioManager::Effect("Reward");
 }

@@ -15,6 +15,8 @@ public:
     Text* Double_Coins_txt = nullptr;
     Text* Coins_txt = nullptr;
     Slider* slider = nullptr;
+    // Our own: the time away in words ("You were away 5 hours"); may be absent.
+    Text* Away_txt = nullptr;
     int32_t Hours = 0;
     int64_t Coins = 0;
 

@@ -108,6 +108,8 @@ void RegisterBuiltinComponents() {
         m->color = f.ColorOf("color", {1, 1, 1, 1});
         m->size = f.Vec3("size", {1, 1, 1});
         m->width = f.Float("width", 1.0f);
+        m->accent = f.ColorOf("accent", m->accent);
+        m->style = f.Int("style", 0);
         if (f.Has("points")) {
             const auto& pts = f.Raw()["points"];
             if (!pts.is_array()) f.Fail("points", "a list of [x, y, z] points");
@@ -118,7 +120,9 @@ void RegisterBuiltinComponents() {
             }
         }
     });
-    SceneLoader::RegisterType("Panel", [](SceneObject& o, const Fields&, SceneLoader&) { o.AddComponent<Panel>(); });
+    SceneLoader::RegisterType("Panel", [](SceneObject& o, const Fields& f, SceneLoader&) {
+        o.AddComponent<Panel>()->holdsTime = f.Bool("holdsTime", false);
+    });
     SceneLoader::RegisterType("FloatAndFade", [](SceneObject& o, const Fields& f, SceneLoader&) {
         auto* m = o.AddComponent<FloatAndFade>();
         m->speed = f.Float("speed", 80.0f);

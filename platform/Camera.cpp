@@ -1,6 +1,7 @@
 // Perspective projection of the main camera.
 #include "platform/Camera.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -27,11 +28,24 @@ Camera* Camera::Main() {
     return nullptr;
 }
 
+float Camera::TanHalfFov(float aspect) const {
+    constexpr float kPortrait = 9.0f / 16.0f, kLandscape = 16.0f / 9.0f;
+    const float t = std::tan(fieldOfView * 0.5f * kDeg2Rad);
+    if (!(aspect > 0)) return t;
+    if (aspect < kPortrait) return t * kPortrait / aspect;  // the same horizontal half-width as the portrait
+    // Wider windows have room to the sides: the view closes in a little (a fifth at 16:9), so the
+    // scene fills the height between the bars as it fills the portrait's width.
+    const float wide = std::min(1.0f, (aspect - kPortrait) / (kLandscape - kPortrait));
+    return t * (1.0f - 0.2f * wide);
+}
+
+float Camera::VerticalFov(float aspect) const { return 2.0f * std::atan(TanHalfFov(aspect)) / kDeg2Rad; }
+
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
     const SceneObject* o = Object();
     const Vector3 local = o->Rotation().Inverse() * (world - o->Position());
     const float aspect = static_cast<float>(Screen::width) / static_cast<float>(Screen::height);
-    const float t = std::tan(fieldOfView * 0.5f * kDeg2Rad);
+    const float t = TanHalfFov(aspect);
     const float z = local.z != 0 ? local.z : 1e-6f;
     const float ndcX = local.x / (z * t * aspect);
     const float ndcY = local.y / (z * t);
@@ -41,7 +55,7 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
 Ray Camera::ScreenPointToRay(Vector2 screen) const {
     const SceneObject* o = Object();
     const float aspect = static_cast<float>(Screen::width) / static_cast<float>(Screen::height);
-    const float t = std::tan(fieldOfView * 0.5f * kDeg2Rad);
+    const float t = TanHalfFov(aspect);
     const float ndcX = screen.x / Screen::width * 2 - 1;
     const float ndcY = screen.y / Screen::height * 2 - 1;
     const Vector3 dirLocal{ndcX * t * aspect, ndcY * t, 1};

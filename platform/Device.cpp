@@ -1,6 +1,8 @@
 // Device services and the desktop opener.
 #include "platform/Device.h"
 
+#include <filesystem>
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -17,9 +19,18 @@ std::shared_ptr<DeviceBackend>& MainBackend() {
 
 void DesktopDevice::OpenUrl(const std::string& url) {
     RecordingDevice::OpenUrl(url);
-    // Only web addresses go to the opener; anything else could name a local file or program.
-    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
-        Log::Error("Refusing to open an address that is not a web address: " + url);
+    // Web addresses go to the opener, and local pages only as an existing plain file (the pages the
+    // game ships); anything else could name a program or a folder.
+    const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+    bool page = false;
+    if (url.rfind("file:///", 0) == 0) {
+        std::error_code ec;
+        const std::filesystem::path file = url.substr(7);
+        const std::string ext = file.extension().string();
+        page = std::filesystem::is_regular_file(file, ec) && (ext == ".md" || ext == ".html" || ext == ".txt");
+    }
+    if (!web && !page) {
+        Log::Error("Refusing to open an address that is not a web address or a page of the game: " + url);
         return;
     }
     pid_t pid = 0;

@@ -108,6 +108,7 @@ public:
     void WaitForWrites();
     // Changes not yet handed to the backend.
     bool Dirty() const { return !dirty_.empty(); }
+    size_t PendingCount() const { return dirty_.size(); }
 
     // Every entry, sorted by key (for tools).
     std::vector<std::pair<std::string, Value>> List() const;

@@ -10,6 +10,7 @@ bool Button::Press() {
     if (!IsActiveAndEnabled() || !interactable) return false;
     auto listeners = onClick;  // a listener may change the list
     for (auto& f : listeners) GetScene()->Guard(this, "onClick", f);
+    if (UiPresses::onPressed) UiPresses::onPressed();
     return true;
 }
 
@@ -32,6 +33,7 @@ void Toggle::SetIsOn(bool on) {
 bool Toggle::Press() {
     if (!IsActiveAndEnabled() || !interactable) return false;
     SetIsOn(!isOn_);
+    if (UiPresses::onPressed) UiPresses::onPressed();
     return true;
 }
 

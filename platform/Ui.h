@@ -55,6 +55,11 @@ public:
     Color color{1, 1, 1, 1};
 };
 
+// Called after every accepted press of a button or switch (the game plays its click there).
+struct UiPresses {
+    static inline std::function<void()> onPressed;
+};
+
 class Button : public ComponentOf<Button> {
 public:
     bool interactable = true;

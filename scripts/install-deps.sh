@@ -6,8 +6,8 @@ pkgs=(
   libsqlite3-dev libssl-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcereal-dev libspdlog-dev
   clang libclang-rt-14-dev
-  libsdl2-dev libsdl2-mixer-dev libepoxy-dev libstb-dev libglm-dev
-  fonts-dejavu-core xvfb xauth libgl1 libgl1-mesa-dri libglx-mesa0 libegl1 libegl-mesa0
+  libsdl2-dev libsdl2-mixer-dev libepoxy-dev libstb-dev libimgui-dev
+  fonts-dejavu-core xvfb xauth libgl1 libgl1-mesa-dri libglx-mesa0 libegl1 libegl-mesa0 xdg-utils
   gnuplot-nox
 )
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-# Synthesises the game's sound clips into content/audio/: the looping background tune "bg" and
-# the neigh "Horse_Neighing". Mono, 16-bit, 22050 Hz. Deterministic: re-running gives the same files.
+# Synthesises the game's sound clips into content/audio/: the looping background tune "bg", the
+# neigh "Horse_Neighing", and the short effects (button, coin, track and player level-up, gift box,
+# purchase, reward, notice). Mono, 16-bit, 22050 Hz. Deterministic: re-running gives the same files.
 import math
 import os
 import struct
@@ -21,9 +22,10 @@ class Noise:
         return self.state / 0x3FFFFFFF - 1.0
 
 
-def write(name, samples):
+def write(name, samples, level=0.89):
+    """`level` is the clip's peak: effects heard often (the coin) are mixed quieter."""
     peak = max(1e-9, max(abs(s) for s in samples))
-    gain = 0.89 / peak
+    gain = level / peak
     with wave.open(os.path.join(OUT, name + ".wav"), "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
@@ -101,7 +103,59 @@ def neigh():
     return out
 
 
+def tones(notes, length, harmonics=3, noise_amp=0.0, seed=1):
+    """Notes as (start s, duration s, hz, amp); each a soft-edged tone with a few harmonics and an
+    exponential tail. Optional noise burst at the start (a click or a shake)."""
+    n = int(RATE * length)
+    out = [0.0] * n
+    for start, dur, hz, amp in notes:
+        s0 = int(start * RATE)
+        for i in range(int((dur + 0.25) * RATE)):
+            if s0 + i >= n:
+                break
+            t = i / RATE
+            env = min(1.0, t / 0.004) * math.exp(-t / (dur * 0.6))
+            v = sum(math.sin(2 * math.pi * hz * k * t) / (k * k) for k in range(1, harmonics + 1))
+            out[s0 + i] += amp * env * v
+    if noise_amp:
+        rnd = Noise(seed)
+        for i in range(min(n, int(0.03 * RATE))):
+            out[i] += noise_amp * math.exp(-i / (0.006 * RATE)) * rnd.next()
+    # A short fade at the end so no clip ends in a click.
+    for i in range(min(n, int(0.01 * RATE))):
+        out[n - 1 - i] *= i / (0.01 * RATE)
+    return out
+
+
+def effects():
+    """The short clips, by name, with their peak level."""
+    hz = note_hz
+    return {
+        # A soft pop: a short blip with a little click.
+        "Button": (tones([(0, 0.04, hz(15), 0.8)], 0.09, harmonics=2, noise_amp=0.3, seed=3), 0.5),
+        # Two bright bell tones; quiet, since many horses cross.
+        "Coin": (tones([(0, 0.07, hz(26), 0.6), (0.06, 0.14, hz(31), 0.7)], 0.26, harmonics=2), 0.28),
+        # A rising three-note arpeggio.
+        "TrackLevelUp": (tones([(0, 0.1, hz(3), 0.6), (0.08, 0.1, hz(7), 0.6), (0.16, 0.25, hz(10), 0.7)], 0.55), 0.7),
+        # A little fanfare ending on a chord.
+        "PlayerLevelUp": (tones([(0, 0.12, hz(-2), 0.6), (0.12, 0.12, hz(2), 0.6), (0.24, 0.12, hz(5), 0.6),
+                                 (0.36, 0.5, hz(10), 0.6), (0.36, 0.5, hz(14), 0.45), (0.36, 0.5, hz(17), 0.4)], 1.1), 0.8),
+        # A sparkle: quick high notes over a shake.
+        "GiftBox": (tones([(0.02 * i, 0.08, hz(24 + (i * 5) % 12), 0.35) for i in range(10)], 0.6,
+                          harmonics=1, noise_amp=0.5, seed=5), 0.6),
+        # A till's ring: a rattle, then two bells.
+        "Purchase": (tones([(0.05, 0.12, hz(19), 0.6), (0.13, 0.3, hz(24), 0.7)], 0.55, noise_amp=0.8, seed=9), 0.7),
+        # A bright major arpeggio.
+        "Reward": (tones([(0, 0.1, hz(12), 0.5), (0.07, 0.1, hz(16), 0.5), (0.14, 0.1, hz(19), 0.5),
+                          (0.21, 0.35, hz(24), 0.6)], 0.75), 0.7),
+        # Two soft falling notes.
+        "Notice": (tones([(0, 0.1, hz(7), 0.6), (0.11, 0.18, hz(2), 0.6)], 0.4, harmonics=2), 0.6),
+    }
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     write("bg", background())
     write("Horse_Neighing", neigh())
+    for name, (samples, level) in effects().items():
+        write(name, samples, level)

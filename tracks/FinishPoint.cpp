@@ -6,6 +6,7 @@
 #include "core/GameManager.h"
 #include "platform/Physics.h"
 #include "tracks/MapManagment.h"
+#include "ui/AudioManager.h"
 #include "ui/UiManager.h"
 
 void FinishPoint::Update() {
@@ -37,5 +38,6 @@ void FinishPoint::HoresEarning(bool Double) {
     // A 32-bit payment as the earning is figured; doubling wraps like it rather than overflowing.
     const int32_t pay = twice ? static_cast<int32_t>(static_cast<uint32_t>(e) * 2u) : e;
     GameManager::TotalCoins += static_cast<int64_t>(pay);
+    if (gm && gm->CurrantMap == mapManagment) AudioManager::Effect("Coin");  // the track in view only
     if (gm) gm->EarningCoinsShow(Object()->Position() + Vector3::Up() * 5.0f, pay);
 }

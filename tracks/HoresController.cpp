@@ -171,15 +171,33 @@ void HoresController::Update() {
         DestrildAfterArraiwDestination = true;
     } else {
         if (poscounter >= n) poscounter = 0;
-        if (n > 0) {
-            const Vector3 w = Targtes[static_cast<size_t>(poscounter)]->Position();
-            const float r = RandomTargetRadios;
-            const float x = Random::Range(w.x - r, w.x + r);
-            const float z = Random::Range(w.z - r, w.z + r);
-            Currat_target_pos = {x, w.y, z};
-        }
+        if (n > 0) Currat_target_pos = ScatteredTarget(poscounter);
     }
     return true;
+}
+
+float HoresController::Lane() const {
+    // Spread evenly over the herd: consecutive horses get far-apart lanes (the golden ratio's steps).
+    const double f = static_cast<double>(Object()->Id()) * 0.6180339887498949;
+    return static_cast<float>(f - std::floor(f)) * 2.0f - 1.0f;
+}
+
+Vector3 HoresController::ScatteredTarget(int32_t index) const {
+    const size_t n = Targtes.size(), i = static_cast<size_t>(index);
+    const Vector3 w = Targtes[i]->Position();
+    const float r = RandomTargetRadios;
+    const float x = Random::Range(w.x - r, w.x + r);
+    const float z = Random::Range(w.z - r, w.z + r);
+    if (n < 3 || r <= 0) return {x, w.y, z};
+    // The herd runs side by side: each horse keeps its own lane across the track, a lateral offset
+    // that takes most of the scatter, while the drawn point moves it a little around that lane. The
+    // point stays inside the scatter square around the waypoint.
+    const Vector3 along = Targtes[(i + 1) % n]->Position() - Targtes[(i + n - 1) % n]->Position();
+    const float length = std::sqrt(along.x * along.x + along.z * along.z);
+    if (length < 1e-4f) return {x, w.y, z};
+    const float sideX = along.z / length, sideZ = -along.x / length;
+    const float lane = Lane() * kLaneShare * r;
+    return {w.x + sideX * lane + (x - w.x) * (1 - kLaneShare), w.y, w.z + sideZ * lane + (z - w.z) * (1 - kLaneShare)};
 }
 
 void HoresController::Move(Vector3 move, float speed) {

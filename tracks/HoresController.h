@@ -51,6 +51,11 @@ public:
 
 private:
     // Takes the next waypoint (or leaves, for a temporary horse); false when the horse is gone.
+    // The point to head for around waypoint `index`: the drawn scatter, shifted into this horse's lane.
+    Vector3 ScatteredTarget(int32_t index) const;
+    // This horse's lane, from -1 (one edge of the scatter) to 1 (the other).
+    float Lane() const;
+    static constexpr float kLaneShare = 0.8f;  // the part of the scatter the lane takes
     bool Arrive();
     void Turn();
     void ScheduleSlowRun(float delay);

@@ -3,6 +3,7 @@
 #include "ui/AudioManager.h"
 
 #include "platform/Scene.h"
+#include "platform/Ui.h"
 
 void AudioManager::Awake() {
     if (Inst && Inst != this) {
@@ -18,6 +19,9 @@ void AudioManager::Awake() {
         source->playOnAwake = false;
         entry.AudioSource_ = source;
     }
+    UiPresses::onPressed = [] {
+        if (Inst) Inst->SPlay("Button");
+    };
 }
 
 void AudioManager::Start() {
@@ -26,7 +30,14 @@ void AudioManager::Start() {
 }
 
 void AudioManager::OnDestroy() {
-    if (Inst == this) Inst = nullptr;
+    if (Inst == this) {
+        Inst = nullptr;
+        UiPresses::onPressed = nullptr;
+    }
+}
+
+void AudioManager::Effect(const std::string& soundname) {
+    if (Inst) Inst->SPlay(soundname);
 }
 
 void AudioManager::MPlay(const std::string& soundname) {
@@ -40,8 +51,13 @@ void AudioManager::MPlay(const std::string& soundname) {
 
 void AudioManager::SPlay(const std::string& soundname) {
     if (!SoundOn) return;
-    for (SounsManager& entry : sounsManagers)
-        if (entry.name == soundname && entry.AudioSource_) entry.AudioSource_->Play();
+    const double now = GetScene() ? GetScene()->Time() : 0.0;
+    for (SounsManager& entry : sounsManagers) {
+        if (entry.name != soundname || !entry.AudioSource_) continue;
+        if (entry.MinInterval > 0 && now - entry.lastStart_ < entry.MinInterval) continue;
+        entry.lastStart_ = now;
+        entry.AudioSource_->Play();
+    }
 }
 
 void AudioManager::Stop(const std::string& soundname) {

@@ -12,6 +12,10 @@ struct SounsManager {
     std::string audioClip;
     AudioSource* AudioSource_ = nullptr;
     bool IsLoop = false;
+    // Our own: the least time between two starts of this entry, so a sound many things make at
+    // once (the coin of every crossing) is heard as a patter, not a roar. 0: no limit.
+    float MinInterval = 0;
+    double lastStart_ = -1e9;
 };
 
 class AudioManager : public ComponentOf<AudioManager> {
@@ -26,6 +30,8 @@ public:
     void MPlay(const std::string& soundname);
     void SPlay(const std::string& soundname);
     void Stop(const std::string& soundname);
+    // SPlay on the one manager, when there is one.
+    static void Effect(const std::string& soundname);
 
     void Awake() override;
     void Start() override;

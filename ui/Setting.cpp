@@ -11,10 +11,12 @@ void Setting::OnDestroy() {
 }
 
 void Setting::Start() {
-    // Initial positions only: setting them must not act like a press. The vibration switch keeps
-    // the position the content gives it.
+    // Initial positions only: setting them must not act like a press. The vibration switch shows
+    // the stored choice too (left at the content's position it showed "on" after a restart with
+    // vibration off).
     if (sount_toggle) sount_toggle->SetIsOnWithoutNotify(AudioManager::SoundOn);
     if (Music_toggle) Music_toggle->SetIsOnWithoutNotify(AudioManager::MusicOn);
+    if (Vibration_toggle) Vibration_toggle->SetIsOnWithoutNotify(VibrationOn);
 }
 
 void Setting::Sound_Toggle_press() {

@@ -106,6 +106,7 @@ void ReadAudioManager(SceneObject& o, const Fields& f, SceneLoader&) {
         entry.name = e.String("name");
         entry.audioClip = e.String("clip");
         entry.IsLoop = e.Bool("IsLoop", false);
+        entry.MinInterval = e.Float("MinInterval", 0.0f);
         a->sounsManagers.push_back(std::move(entry));
     }
 }

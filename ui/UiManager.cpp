@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 
 #include "boosts/PersonalManager_pnl.h"
 #include "boosts/TwoX_pnl.h"
@@ -14,9 +15,11 @@
 #include "platform/Device.h"
 #include "platform/Effects.h"
 #include "platform/Log.h"
+#include "platform/PanelStack.h"
 #include "platform/Scene.h"
 #include "platform/SceneLoader.h"
 #include "tracks/MapManagment.h"
+#include "ui/AudioManager.h"
 #include "ui/LevelUp_pnl.h"
 
 namespace {
@@ -127,7 +130,10 @@ void UiManager::Start() {
     if (PrasnalManager_Btn) PrasnalManager_Btn->Object()->SetActive(!PersonalManager_pnl::PersonalManager);
     if (Twox_IAP_btn) Twox_IAP_btn->Object()->SetActive(!TwoX_pnl::TwoXEarning);
     // Shown on the first start only, whatever the player does with it.
-    SetShown(Privacy_pnl, PrivacyAccepted == "No");
+    if (Privacy_pnl && PrivacyAccepted == "No")
+        PanelStack::Open(*Privacy_pnl);
+    else
+        SetShown(Privacy_pnl, false);
     PrivacyAccepted = "Yes";
 }
 
@@ -198,8 +204,10 @@ void UiManager::LevelUp_btn_press() {
             if (auto* ps = effect->GetComponent<ParticleEffect>()) ps->Play();
     GameManager* gm = GameManager::inst;
     if (!gm || !gm->CurrantMap) return;
-    if (GameManager::TotalCoins.Get() >= static_cast<int64_t>(gm->CurrantMap->mapData.LevelUpdateValue.Get()))
+    if (GameManager::TotalCoins.Get() >= static_cast<int64_t>(gm->CurrantMap->mapData.LevelUpdateValue.Get())) {
         gm->CurrantMap->LevelUp();
+        AudioManager::Effect("TrackLevelUp");
+    }
 }
 
 void UiManager::MainLevelUp_btn_press() {
@@ -216,9 +224,12 @@ void UiManager::MainLevelUp_btn_press() {
 }
 
 void UiManager::GetReward(const std::string& Value, const std::string& Msg) {
-    SetText(RewardValue_txt, Value + " Coins");
-    SetText(RewardMsg_txt, Msg);
-    SetShown(GetReward_pnl, true);
+    if (!GetReward_pnl) return;
+    PanelStack::Open(*GetReward_pnl, [this, Value, Msg] {
+        AudioManager::Effect("Reward");
+        SetText(RewardValue_txt, Value + " Coins");
+        SetText(RewardMsg_txt, Msg);
+    });
 }
 
 void UiManager::CameraAngleChange() {
@@ -235,10 +246,31 @@ std::string UiManager::StorePageUrl() {
     return page + (page.find('?') == std::string::npos ? "?" : "&") + "id=" + QueryEncoded(Device::PackageId());
 }
 
-std::string UiManager::PrivacyUrl() { return SettingText("privacyUrl"); }
+std::string UiManager::PrivacyUrl() {
+    const std::string url = SettingText("privacyUrl");
+    return url.empty() ? ShippedPage("docs/privacy.md") : url;
+}
 
-void UiManager::RateUS_btn_press() { OpenAddress(StorePageUrl(), "store page"); }
-void UiManager::UpdateGame() { OpenAddress(StorePageUrl(), "store page"); }
+std::string UiManager::GamePageUrl() {
+    // A phone store page means nothing to the desktop game; without one, the project's own page.
+    const std::string store = StorePageUrl();
+    if (!store.empty()) return store;
+    const std::string project = SettingText("projectPageUrl");
+    return project.empty() ? ShippedPage("README.md") : project;
+}
+
+std::string UiManager::ShippedPage(const std::string& relative) {
+    std::error_code ec;
+    const std::filesystem::path file = std::filesystem::weakly_canonical(ContentFolder() / ".." / relative, ec);
+    if (ec || !std::filesystem::is_regular_file(file, ec)) {
+        Log::Error("The page " + relative + " is not where the game's files are");
+        return {};
+    }
+    return "file://" + file.string();
+}
+
+void UiManager::RateUS_btn_press() { OpenAddress(GamePageUrl(), "game page"); }
+void UiManager::UpdateGame() { OpenAddress(GamePageUrl(), "game page"); }
 void UiManager::Privacy_btn_press() { OpenAddress(PrivacyUrl(), "privacy policy"); }
 void UiManager::TOs_btn_press() { OpenAddress(PrivacyUrl(), "privacy policy"); }
 
@@ -302,6 +334,7 @@ void UiManager::MapUnlock_btn_press(int32_t no) {
         return;
     }
     GameManager::TotalCoins = GameManager::TotalCoins.Get() - map.UnlockPrice_;
+    AudioManager::Effect("Purchase");
     map.ThisIslocked = false;
     UpdateValue_Map_btn();
     SelectedMap(no);
@@ -334,25 +367,42 @@ void UiManager::SelectedMap(int32_t no) {
 }
 
 void UiManager::NotEnufeCoinsActive(const std::string& title, int64_t Coins, const std::string& msg) {
-    SetShown(NotEnufeCoins_pnl, true);
-    SetText(NotEnufeCoins_Title_txt, title);
-    SetText(NotEnufeCoins_Msg_txt, msg);
-    std::string price = "$";  // no blank after the sign in notices
-    price += Abbreviated(Coins);
-    SetText(NotEnufeCoins_Coins_txt, price);
+    if (!NotEnufeCoins_pnl) return;
+    PanelStack::Open(*NotEnufeCoins_pnl, [this, title, Coins, msg] {
+        AudioManager::Effect("Notice");
+        SetText(NotEnufeCoins_Title_txt, title);
+        SetText(NotEnufeCoins_Msg_txt, msg);
+        std::string price = "$";  // no blank after the sign in notices
+        price += Abbreviated(Coins);
+        SetText(NotEnufeCoins_Coins_txt, price);
+    });
 }
 
 void UiManager::MapRatingIncreseActive(double rating) {
-    SetShown(MapRatingIncreseEffact_pnl, true);
-    if (MapRatingIncreseEffact_MapRating_slider)
-        MapRatingIncreseEffact_MapRating_slider->SetValue(static_cast<float>(rating));
-    SetText(MapRatingIncreseEffact_MapRating_txt, FixedText(rating, 3));
-    if (GameManager::inst && GameManager::inst->CurrantMap)
-        SetText(MapRatingIncreseEffact_MapName_txt, GameManager::inst->CurrantMap->mapData.MapName);
+    if (!MapRatingIncreseEffact_pnl) return;
+    // The track's name is the one current when the rating rose, not when the notice gets its turn.
+    std::string mapName;
+    if (GameManager::inst && GameManager::inst->CurrantMap) mapName = GameManager::inst->CurrantMap->mapData.MapName;
+    PanelStack::Open(*MapRatingIncreseEffact_pnl, [this, rating, mapName] {
+        AudioManager::Effect("Notice");
+        if (MapRatingIncreseEffact_MapRating_slider)
+            MapRatingIncreseEffact_MapRating_slider->SetValue(static_cast<float>(rating));
+        SetText(MapRatingIncreseEffact_MapRating_txt, FixedText(rating, 3));
+        if (!mapName.empty()) SetText(MapRatingIncreseEffact_MapName_txt, mapName);
+    });
 }
 
 void UiManager::OpanLevelUp_Pnl() {
     if (!levelUp_Pnl) return;
+    // A level-up while the panel (or another) stands open waits its turn: each level-up fills and
+    // pays its own panel.
+    PanelStack::Open(*levelUp_Pnl->Object(), [this] {
+        FillLevelUpPanel();
+        AudioManager::Effect("PlayerLevelUp");
+    });
+}
+
+void UiManager::FillLevelUpPanel() {
     LevelUp_pnl& panel = *levelUp_Pnl;
     const int32_t bonus = GameManager::inst ? GameManager::inst->Bonus() : 0;
     const int32_t level = GameManager::LevelNo;
@@ -387,7 +437,6 @@ void UiManager::OpanLevelUp_Pnl() {
             if (auto* picture = AllLevel_btn_List[t]->Object()->GetComponent<Image>()) panel.Map_ic->sprite = picture->sprite;
     }
     if (slider) slider->SetValue(static_cast<float>(level));
-    panel.Object()->SetActive(true);
 }
 
 void UiManager::ShowPanel(const std::string& name) {

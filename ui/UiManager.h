@@ -113,7 +113,13 @@ public:
     // The web addresses of the build (content/settings.json): the store page with the package
     // identifier as its "id" query, and the privacy policy. Empty when not configured.
     static std::string StorePageUrl();
+    // The privacy page: the configured address, else the policy shipped as docs/privacy.md.
     static std::string PrivacyUrl();
+    // What RATE US and UPDATE open: the store page when one is configured, else the project page,
+    // else the README shipped with the game.
+    static std::string GamePageUrl();
+    // A file:// address of a page shipped beside the content folder; empty (logged) when absent.
+    static std::string ShippedPage(const std::string& relative);
 
     void Awake() override;
     void Start() override;
@@ -121,5 +127,6 @@ public:
     void OnDestroy() override;
 
 private:
+    void FillLevelUpPanel();
     int32_t reportedMissingTarget_ = -1;
 };

@@ -2,12 +2,15 @@
 #include "platform/sdl/HudPainter.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "platform/Camera.h"
 #include "platform/Effects.h"
+#include "platform/Model.h"
 #include "platform/Scene.h"
 #include "platform/Ui.h"
+#include "platform/UiMotion.h"
 #include "platform/sdl/Mesh.h"
 
 namespace {
@@ -33,24 +36,74 @@ float Hash01(uint64_t a, int i) {
 }
 }  // namespace
 
+namespace {
+bool InsideFloatingLabel(const SceneObject* o) {
+    for (; o; o = o->Parent())
+        if (o->GetComponent<FloatAndFade>()) return true;
+    return false;
+}
+// A slider whose picture names stars shows its value as five stars filling up (a rating).
+bool IsStarBar(const Image& img) { return img.sprite.find("star") != std::string::npos; }
+// Labels on buttons are drawn in capitals, the style of every button of the game, whatever their text.
+bool OnButton(const SceneObject* o) {
+    for (int up = 0; o && up < 3; ++up, o = o->Parent())
+        if (o->GetComponent<Button>()) return true;
+    return false;
+}
+bool IsButtonEffect(const SceneObject* o) {
+    return o->GetComponent<ParticleEffect>() && o->Parent() && o->Parent()->GetComponent<Button>();
+}
+}  // namespace
+
 void HudPainter::Paint(const std::vector<UiNode>& nodes, HudBatch& b, double time, int pixelWidth, int pixelHeight) {
     now_ = time;
-    for (const UiNode& n : nodes) {
+    // Open panels lie over the floating coin labels, and the top-most one over a dimmed screen, so
+    // nothing behind it competes with it.
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    size_t firstPanel = kNone, topPanel = kNone;
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (nodes[i].object->GetComponent<Panel>()) {
+            if (firstPanel == kNone) firstPanel = i;
+            topPanel = i;
+        }
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (i == firstPanel)
+            for (size_t j = i + 1; j < nodes.size(); ++j)
+                if (InsideFloatingLabel(nodes[j].object)) PaintNode(nodes[j], b, time, pixelWidth, pixelHeight);
+        if (i == topPanel)
+            b.Rounded(0, 0, static_cast<float>(pixelWidth), static_cast<float>(pixelHeight), 0, 0, {0, 0, 0, 0.5f},
+                      {0, 0, 0, 0.5f});
+        if (firstPanel != kNone && i > firstPanel && InsideFloatingLabel(nodes[i].object)) continue;
+        PaintNode(nodes[i], b, time, pixelWidth, pixelHeight);
+    }
+}
+
+void HudPainter::PaintNode(const UiNode& n, HudBatch& b, double time, int pixelWidth, int pixelHeight) {
+    {
         const SceneObject* o = n.object;
         const float press = (o->Id() == pressedId_ && time - pressedAt_ < 0.15) ? 1.0f : 0.0f;
         const bool fullScreen = n.rect.w * n.scale >= 0.95f * static_cast<float>(pixelWidth) &&
                                 n.rect.h * n.scale >= 0.95f * static_cast<float>(pixelHeight);
-        if (const Image* img = o->GetComponent<Image>(); img && img->Enabled()) DrawImage(n, b, fullScreen, press);
+        const Slider* slider = o->GetComponent<Slider>();
+        if (const Image* img = o->GetComponent<Image>(); img && img->Enabled() && !(slider && IsStarBar(*img)))
+            DrawImage(n, b, fullScreen, press);
         const Button* button = o->GetComponent<Button>();
         if (button && button->Enabled() && !o->GetComponent<Image>()) {
             const float s = n.scale, x0 = n.rect.x * s, y0 = n.rect.y * s - press * 2 * s;
             const Color c = n.disabled ? Greyed({0.22f, 0.55f, 0.95f, 1}) : Shade({0.22f, 0.55f, 0.95f, 1}, 1.0f - 0.15f * press);
             DrawSurface(x0, y0, x0 + n.rect.w * s, y0 + n.rect.h * s, s, SpriteKind::Button, c, true, false, b);
         }
-        if (const Slider* sl = o->GetComponent<Slider>(); sl && sl->Enabled()) DrawSlider(n, b);
+        // A button's own effect sparkles around it, under its labels.
+        if (button)
+            for (auto& child : o->Children())
+                if (child->ActiveInHierarchy() && IsButtonEffect(child.get()))
+                    if (const auto* pe = child->GetComponent<ParticleEffect>(); pe->IsPlaying())
+                        DrawSparkles(*pe, n.rect, n.scale, child->Id(), b, time);
+        if (slider && slider->Enabled()) DrawSlider(n, b);
         if (const Toggle* tg = o->GetComponent<Toggle>(); tg && tg->Enabled()) DrawToggle(n, b);
         if (const Text* t = o->GetComponent<Text>(); t && t->Enabled() && !t->text.empty()) DrawText(n, *t, b, press);
-        if (const ParticleEffect* pe = o->GetComponent<ParticleEffect>(); pe && pe->IsPlaying()) DrawSparkles(n, b, time);
+        if (const ParticleEffect* pe = o->GetComponent<ParticleEffect>(); pe && pe->IsPlaying() && !IsButtonEffect(o))
+            DrawSparkles(*pe, n.rect, n.scale, o->Id(), b, time);
     }
 }
 
@@ -127,6 +180,10 @@ void HudPainter::DrawSlider(const UiNode& n, HudBatch& b) {
     const float s = n.scale;
     float x0 = n.rect.x * s, y0 = n.rect.y * s, x1 = x0 + n.rect.w * s, y1 = y0 + n.rect.h * s;
     const float h = y1 - y0;
+    if (const Image* img = n.object->GetComponent<Image>(); img && IsStarBar(*img)) {
+        DrawStars(x0, y0, x1, y1, std::clamp(sl->Normalized(), 0.0f, 1.0f) * 5.0f, b);
+        return;
+    }
     if (!n.object->GetComponent<Image>()) {
         b.Rounded(x0, y0, x1, y1, h * 0.5f, 0, {0.05f, 0.07f, 0.12f, 0.55f}, {0.1f, 0.12f, 0.2f, 0.55f});
     }
@@ -141,6 +198,23 @@ void HudPainter::DrawSlider(const UiNode& n, HudBatch& b) {
     b.Rounded(x0, y0, std::min(fx1, x1), y1, ih * 0.5f, 0, top, bottom);
     b.Rounded(x0 + ih * 0.25f, (y0 + y1) * 0.5f, std::min(fx1, x1) - ih * 0.25f, y1 - ih * 0.12f, ih * 0.2f, 0,
               {1, 1, 1, 0.35f}, {1, 1, 1, 0.08f});
+}
+
+void HudPainter::DrawStars(float x0, float y0, float x1, float y1, float filled, HudBatch& b) {
+    const Sprite& star = sprites_.Get("star");
+    if (star.kind != SpriteKind::Icon) return;
+    const float side = std::min((x1 - x0) / 5.0f, y1 - y0);
+    const float cy = (y0 + y1) * 0.5f;
+    for (int i = 0; i < 5; ++i) {
+        const float cx = x0 + side * (static_cast<float>(i) + 0.5f), half = side * 0.46f;
+        // An empty star is a dark shape; a full one the gold star; a part-filled one is cut.
+        b.Textured(cx - half, cy - half, cx + half, cy + half, star.rect, {0.2f, 0.22f, 0.3f, 0.9f}, {0.2f, 0.22f, 0.3f, 0.9f});
+        const float f = std::clamp(filled - static_cast<float>(i), 0.0f, 1.0f);
+        if (f <= 0) continue;
+        AtlasRect part = star.rect;
+        part.u1 = part.u0 + (part.u1 - part.u0) * f;
+        b.Textured(cx - half, cy - half, cx - half + 2 * half * f, cy + half, part, kWhite, kWhite);
+    }
 }
 
 void HudPainter::DrawToggle(const UiNode& n, HudBatch& b) {
@@ -196,7 +270,10 @@ void HudPainter::DrawText(const UiNode& n, const Text& t, HudBatch& b, float pre
     const float x0 = n.rect.x * s, y0 = n.rect.y * s - press * 2 * s, w = n.rect.w * s, h = n.rect.h * s;
     float px = t.fontSize * s;
     const float maxW = std::max(1.0f, w - 4 * s);
-    std::vector<std::string> lines = Wrap(t.text, px, maxW);
+    std::string shown = t.text;
+    if (OnButton(n.object))
+        for (char& ch : shown) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    std::vector<std::string> lines = Wrap(shown, px, maxW);
     float widest = 0;
     for (auto& l : lines) widest = std::max(widest, font_.Measure(l) * px / HudFont::kBasePx);
     const float lineH = font_.LineHeight() * px / HudFont::kBasePx;
@@ -233,17 +310,16 @@ void HudPainter::DrawText(const UiNode& n, const Text& t, HudBatch& b, float pre
     }
 }
 
-void HudPainter::DrawSparkles(const UiNode& n, HudBatch& b, double time) {
-    const ParticleEffect* pe = n.object->GetComponent<ParticleEffect>();
-    const float t = std::clamp(static_cast<float>((time - pe->LastPlayTime()) / std::max(0.05f, pe->duration)), 0.0f, 1.0f);
+void HudPainter::DrawSparkles(const ParticleEffect& pe, const UiRect& rect, float s, uint64_t id, HudBatch& b, double time) {
+    const float t = std::clamp(static_cast<float>((time - pe.LastPlayTime()) / std::max(0.05f, pe.duration)), 0.0f, 1.0f);
     const Sprite& star = sprites_.Get("star");
     if (star.kind != SpriteKind::Icon) return;
-    const float s = n.scale;
-    const float cx = (n.rect.x + n.rect.w * 0.5f) * s, cy = (n.rect.y + n.rect.h * 0.5f) * s;
-    const float reach = std::max(n.rect.w, n.rect.h) * s * 0.5f;
+    const float cx = (rect.x + rect.w * 0.5f) * s, cy = (rect.y + rect.h * 0.5f) * s;
+    const float reach = std::max(rect.w, rect.h) * s * 0.5f;
     for (int i = 0; i < 10; ++i) {
-        const float a = 2 * kPi * (static_cast<float>(i) / 10.0f + Hash01(n.object->Id(), i) * 0.08f);
-        const float d = reach * (0.35f + 0.9f * t) * (0.8f + 0.4f * Hash01(n.object->Id(), i + 20));
+        const float a = 2 * kPi * (static_cast<float>(i) / 10.0f + Hash01(id, i) * 0.08f);
+        // From the rim outward, so the labels inside stay clear.
+        const float d = reach * (0.85f + 0.5f * t) * (0.85f + 0.3f * Hash01(id, i + 20));
         const float size = 14 * s * (1.0f - 0.5f * t);
         const float x = cx + std::cos(a) * d, y = cy + std::sin(a) * d;
         b.Textured(x - size, y - size, x + size, y + size, star.rect, {1, 1, 1, 1 - t * t}, {1, 1, 1, 1 - t * t});
@@ -254,7 +330,7 @@ void HudPainter::PaintWorldEffects(Scene& scene, const Camera* camera, HudBatch&
     if (!camera) return;
     const Sprite& coin = sprites_.Get("coin");
     if (coin.kind != SpriteKind::Icon) return;
-    const float tanHalf = std::tan(camera->fieldOfView * 0.5f * kDeg2Rad);
+    const float tanHalf = camera->TanHalfFov(static_cast<float>(Screen::width) / static_cast<float>(Screen::height));
     for (ParticleEffect* pe : scene.FindAllComponents<ParticleEffect>(false)) {
         if (!pe->IsActiveAndEnabled() || !pe->IsPlaying() || InsideCanvasElement(pe->Object())) continue;
         const float t = static_cast<float>(time - pe->LastPlayTime());

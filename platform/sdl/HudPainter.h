@@ -13,6 +13,7 @@
 #include "platform/sdl/UiLayout.h"
 
 class Camera;
+class ParticleEffect;
 class Scene;
 class Text;
 
@@ -35,8 +36,10 @@ private:
                      bool fullScreen, HudBatch& b);
     void DrawSlider(const UiNode& n, HudBatch& b);
     void DrawToggle(const UiNode& n, HudBatch& b);
+    void DrawStars(float x0, float y0, float x1, float y1, float filled, HudBatch& b);
     void DrawText(const UiNode& n, const Text& t, HudBatch& b, float press);
-    void DrawSparkles(const UiNode& n, HudBatch& b, double time);
+    void PaintNode(const UiNode& n, HudBatch& b, double time, int pixelWidth, int pixelHeight);
+    void DrawSparkles(const ParticleEffect& pe, const UiRect& rect, float scale, uint64_t id, HudBatch& b, double time);
 
     TextureAtlas& atlas_;
     HudFont& font_;

@@ -3,6 +3,7 @@
 
 #include "platform/Camera.h"
 #include "platform/Model.h"
+#include "platform/PanelStack.h"
 #include "platform/Physics.h"
 #include "platform/Scene.h"
 
@@ -16,16 +17,22 @@ bool TakesPointer(const SceneObject* o) {
 }
 }  // namespace
 
-const UiNode* PointerRouter::HitElement(const std::vector<UiNode>& nodes, Vector2 pixel) {
+const UiNode* PointerRouter::HitElement(const std::vector<UiNode>& nodes, Vector2 pixel, const SceneObject* within) {
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         const Vector2 p{pixel.x / it->scale, pixel.y / it->scale};
-        if (it->rect.Contains(p) && TakesPointer(it->object)) return &*it;
+        if (it->rect.Contains(p) && TakesPointer(it->object) && (!within || PanelStack::IsInside(it->object, within)))
+            return &*it;
     }
     return nullptr;
 }
 
 PointerResult PointerRouter::Click(Scene& scene, const std::vector<UiNode>& nodes, Vector2 pixel) {
-    if (const UiNode* hit = HitElement(nodes, pixel)) {
+    // An open panel owns the press: only its own elements take it; elsewhere (the scene included,
+    // and anything drawn over the panel) nothing happens.
+    const SceneObject* panel = PanelStack::TopOpen(scene);
+    const UiNode* hit = HitElement(nodes, pixel, panel);
+    if (panel && !hit) return {PointerResult::Kind::Swallowed, nullptr};
+    if (hit) {
         // The control is the element itself or the nearest one it belongs to.
         for (SceneObject* o = hit->object; o; o = o->Parent()) {
             if (auto* b = o->GetComponent<Button>()) {
@@ -43,19 +50,16 @@ PointerResult PointerRouter::Click(Scene& scene, const std::vector<UiNode>& node
     }
     const Camera* cam = Camera::Main();
     if (!cam) return {};
-    const auto hit = scene.Physics().Raycast(cam->ScreenPointToRay(pixel));
-    if (!hit || !hit->collider) return {};
-    SceneObject* target = hit->collider->Object();
+    const auto ray = scene.Physics().Raycast(cam->ScreenPointToRay(pixel));
+    if (!ray || !ray->collider) return {};
+    SceneObject* target = ray->collider->Object();
     // The tap goes to the hit object and up its parents, so a track takes taps on its parts.
     for (SceneObject* o = target; o; o = o->Parent()) scene.Tap(o);
     return {PointerResult::Kind::SceneTap, target};
 }
 
-SceneObject* PointerRouter::CloseTopPanel(const std::vector<UiNode>& nodes) {
-    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
-        if (it->object->GetComponent<Panel>() && it->object->ActiveInHierarchy()) {
-            it->object->SetActive(false);
-            return it->object;
-        }
-    return nullptr;
+SceneObject* PointerRouter::CloseTopPanel(Scene& scene) {
+    SceneObject* top = PanelStack::TopOpen(scene);
+    if (top) top->SetActive(false);
+    return top;
 }

@@ -25,6 +25,8 @@ uint64_t SignatureOf(const Model& m) {
     h = Hash(h, &m.color, sizeof(m.color));
     h = Hash(h, &m.size, sizeof(m.size));
     h = Hash(h, &m.width, sizeof(m.width));
+    h = Hash(h, &m.accent, sizeof(m.accent));
+    h = Hash(h, &m.style, sizeof(m.style));
     h = Hash(h, &m.textureOffset, sizeof(m.textureOffset));
     if (!m.points.empty()) h = Hash(h, m.points.data(), m.points.size() * sizeof(Vector3));
     return h;
@@ -96,7 +98,7 @@ void SceneGeometry::Collect(Scene& scene, const Camera* camera, float aspect, fl
     float tanY = 1, tanX = 1, nearClip = 0.1f, farClip = 1e6f;
     if (camera) {
         view = Mat4::View(camera->Object()->Position(), camera->Object()->Rotation());
-        tanY = std::tan(camera->fieldOfView * 0.5f * kDeg2Rad);
+        tanY = camera->TanHalfFov(aspect);
         tanX = tanY * aspect;
         nearClip = camera->nearClip;
         farClip = camera->farClip;
@@ -109,9 +111,18 @@ void SceneGeometry::Collect(Scene& scene, const Camera* camera, float aspect, fl
         return std::fabs(c.x) <= c.z * tanX + slackX && std::fabs(c.y) <= c.z * tanY + slackY;
     };
 
+    sky_.reset();
+    float skyDistance = 0;
     for (Model* m : scene.FindAllComponents<Model>(false)) {
         if (!m->IsActiveAndEnabled()) continue;
         const SceneObject* o = m->Object();
+        if (m->shape == "spawn_marker" && !debugView) continue;  // a marker for play-testing only
+        if (m->shape == "sky") {
+            // The sky of the place nearest the camera (each track has its own).
+            const float d = camera ? (o->Position() - camera->Object()->Position()).Magnitude() : 0;
+            if (!sky_ || d < skyDistance) sky_ = m->color, skyDistance = d;
+            continue;
+        }
         const Vector3 scale = o->LossyScale();
         const Mat4 world = Mat4::TRS(o->Position(), o->Rotation(), scale);
         const size_t first = opaque_.vertices.size();

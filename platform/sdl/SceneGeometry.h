@@ -3,6 +3,7 @@
 // flat shadows of the standing shapes on the ground under them.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/sdl/HorseGait.h"
@@ -22,6 +23,10 @@ public:
     int DrawnModels() const { return drawn_; }
     int CulledModels() const { return culled_; }
     int FarHorses() const { return farHorses_; }
+    // Draws the markers a player does not see (the spawn point).
+    static inline bool debugView = false;
+    // The colour of the sky model nearest the camera, when one is in the scene.
+    const std::optional<Color>& Sky() const { return sky_; }
     // Direction the sunlight travels (down and slightly forward-right).
     static Vector3 LightDirection();
     // The stride state of the horse drawn for `model` (null before its first frame).
@@ -47,4 +52,5 @@ private:
     std::unordered_map<const Model*, Gait> gaits_;
     uint64_t frame_ = 0;
     int drawn_ = 0, culled_ = 0, farHorses_ = 0;
+    std::optional<Color> sky_;
 };

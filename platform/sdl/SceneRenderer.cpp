@@ -102,7 +102,7 @@ bool SceneRenderer::Init(std::string& error) {
 
 void SceneRenderer::Draw(const SceneGeometry& geometry, const Camera* camera, int width, int height) {
     glViewport(0, 0, width, height);
-    const Color bg = camera ? camera->background : Color{0.45f, 0.7f, 0.95f, 1};
+    const Color bg = geometry.Sky() ? *geometry.Sky() : camera ? camera->background : Color{0.45f, 0.7f, 0.95f, 1};
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClearDepth(1.0);
     glClearStencil(0);
@@ -133,7 +133,7 @@ void SceneRenderer::Draw(const SceneGeometry& geometry, const Camera* camera, in
     }
     const SceneObject* co = camera->Object();
     const float aspect = static_cast<float>(width) / static_cast<float>(height > 0 ? height : 1);
-    const Mat4 viewProj = Mat4::Perspective(camera->fieldOfView, aspect, camera->nearClip, camera->farClip) *
+    const Mat4 viewProj = Mat4::Perspective(camera->VerticalFov(aspect), aspect, camera->nearClip, camera->farClip) *
                           Mat4::View(co->Position(), co->Rotation());
     const Vector3 cam = co->Position();
     const Vector3 light = SceneGeometry::LightDirection();

@@ -15,6 +15,7 @@
 #include "platform/Scene.h"
 #include "platform/SceneLoader.h"
 #include "platform/sdl/CanvasFitter.h"
+#include "platform/sdl/DevOverlay.h"
 #include "platform/sdl/HudBatch.h"
 #include "platform/sdl/HudFont.h"
 #include "platform/sdl/HudPainter.h"
@@ -56,6 +57,8 @@ struct SdlPresenter::Impl {
     std::unique_ptr<HudRenderer> hudRenderer = std::make_unique<HudRenderer>();
     HudBatch batch;
     CanvasFitter fitter;
+    DevOverlay overlay;
+    double sceneSeconds = 0, hudSeconds = 0;  // this frame's drawing times
     std::shared_ptr<MixerAudioOutput> audio;
     Scene* lastScene = nullptr;
     bool minimised = false;
@@ -125,6 +128,7 @@ bool SdlPresenter::Open(int width, int height, std::string& error) {
     SDL_GL_SetSwapInterval(vsync && std::strcmp(vsync, "0") == 0 ? 0 : 1);
     if (!impl_->sceneRenderer->Init(error) || !impl_->hudRenderer->Init(error)) return false;
     gWindow = impl_->window;
+    impl_->overlay.Init(impl_->window, impl_->context);
 
     std::string fontError;
     if (!impl_->font.Load(HudFont::DefaultFile(ContentFolder()), &impl_->atlas, fontError))
@@ -163,6 +167,7 @@ void SdlPresenter::PollEvents(Scene& scene, const PresenterEvents& events) {
     impl_->fitter.Fit(scene, impl_->width, impl_->height);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (impl_->overlay.Event(e)) continue;
         switch (e.type) {
             case SDL_QUIT:
                 if (events.quit) events.quit();
@@ -212,7 +217,7 @@ void SdlPresenter::PollEvents(Scene& scene, const PresenterEvents& events) {
             }
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
-                    PointerRouter::CloseTopPanel(UiLayout::Build(scene, impl_->width, impl_->height));
+                    PointerRouter::CloseTopPanel(scene);
                 break;
             default:
                 break;
@@ -242,6 +247,8 @@ void SdlPresenter::Render(Scene& scene, float deltaTime, bool timed) {
         m.timing.scene += t1 - t0;
         m.timing.hud += t2 - t1;
     }
+    m.sceneSeconds = t1 - t0, m.hudSeconds = t2 - t1;
+    m.overlay.Draw(scene, m.width, m.height);
 }
 
 void SdlPresenter::Draw(Scene& scene) {
@@ -250,6 +257,7 @@ void SdlPresenter::Draw(Scene& scene) {
     Render(scene, FrameClock::deltaTime, m.timed);
     const double before = Now();
     SDL_GL_SwapWindow(m.window);
+    m.overlay.SetFrameTimes(m.sceneSeconds * 1000, m.hudSeconds * 1000, (Now() - before) * 1000);
     if (m.timed) {
         glFinish();
         m.timing.present += Now() - before;

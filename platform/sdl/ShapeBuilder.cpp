@@ -78,6 +78,8 @@ void BuildTrackLoop(const Model& m, Mesh& out) {
     // Rails on both edges: a bar on posts, along a coarser path (rails are thin; fewer pieces
     // keep the triangle count low on software renderers).
     const float railH = 0.7f, gap = 0.12f, bar = 0.08f;
+    const Color rail = m.accent.a > 0 ? m.accent : kRail;
+    if (m.style == 2) return;
     for (float sign : {-1.0f, 1.0f}) {
         float sinceLastPost = 10.0f;
         for (size_t i = 0; i < segs; i += 2) {
@@ -85,15 +87,17 @@ void BuildTrackLoop(const Model& m, Mesh& out) {
             const Vector3 p0 = path[i] + side[i] * (sign * (half + gap));
             const Vector3 p1 = path[j] + side[j] * (sign * (half + gap));
             const Vector3 s0 = side[i] * (bar * 0.5f), s1 = side[j] * (bar * 0.5f);
-            const Vector3 top{0, railH, 0}, low{0, railH - bar * 1.4f, 0};
-            // Top, outer and inner faces of the bar.
-            out.AddQuad(p0 - s0 + top, p1 - s1 + top, p1 + s1 + top, p0 + s0 + top, kRail);
-            out.AddQuad(p0 + s0 + top, p1 + s1 + top, p1 + s1 + low, p0 + s0 + low, kRail);
-            out.AddQuad(p0 - s0 + low, p1 - s1 + low, p1 - s1 + top, p0 - s0 + top, kRail);
+            // Top, outer and inner faces of the bar; a second, lower bar in the two-bar style.
+            for (int b = 0; b < (m.style == 1 ? 2 : 1); ++b) {
+                const Vector3 t{0, railH - 0.32f * static_cast<float>(b), 0}, l{0, railH - 0.32f * static_cast<float>(b) - bar * 1.4f, 0};
+                out.AddQuad(p0 - s0 + t, p1 - s1 + t, p1 + s1 + t, p0 + s0 + t, rail);
+                out.AddQuad(p0 + s0 + t, p1 + s1 + t, p1 + s1 + l, p0 + s0 + l, rail);
+                out.AddQuad(p0 - s0 + l, p1 - s1 + l, p1 - s1 + t, p0 - s0 + t, rail);
+            }
             sinceLastPost += (p1 - p0).Magnitude();
             if (sinceLastPost >= 2.2f) {
                 sinceLastPost = 0;
-                out.AddBox(Mat4::TRS(p0 + Vector3{0, railH * 0.5f, 0}, {}, {0.09f, railH, 0.09f}), kRail);
+                out.AddBox(Mat4::TRS(p0 + Vector3{0, railH * 0.5f, 0}, {}, {0.09f, railH, 0.09f}), rail);
             }
         }
     }
@@ -196,6 +200,51 @@ void BuildCoinBag(const Model& m, Mesh& out) {
     out.AddBox(Mat4::TRS({0, s.y * 0.4f, -s.z * 0.5f}, {}, {s.x * 0.35f, s.y * 0.3f, 0.02f}), {1.0f, 0.82f, 0.15f, 1});
 }
 
+void BuildRock(const Model& m, Mesh& out) {
+    const Color c = ShapeBuilder::Tint(m);
+    const Vector3 s{std::max(m.size.x, 0.2f), std::max(m.size.y, 0.2f), std::max(m.size.z, 0.2f)};
+    // A few faceted lumps, coarse on purpose.
+    out.AddSphere(Mat4::TRS({0, s.y * 0.35f, 0}, {}, {s.x, s.y * 0.8f, s.z}), 6, 3, c);
+    out.AddSphere(Mat4::TRS({s.x * 0.38f, s.y * 0.22f, s.z * 0.2f}, {}, {s.x * 0.55f, s.y * 0.5f, s.z * 0.55f}), 5, 3, Shade(c, 0.86f));
+}
+
+void BuildBush(const Model& m, Mesh& out) {
+    const Color c = ShapeBuilder::Tint(m);
+    const Vector3 s{std::max(m.size.x, 0.2f), std::max(m.size.y, 0.2f), std::max(m.size.z, 0.2f)};
+    out.AddSphere(Mat4::TRS({0, s.y * 0.45f, 0}, {}, {s.x * 0.7f, s.y * 0.9f, s.z * 0.7f}), 7, 4, c);
+    out.AddSphere(Mat4::TRS({-s.x * 0.3f, s.y * 0.3f, 0}, {}, {s.x * 0.5f, s.y * 0.6f, s.z * 0.5f}), 6, 3, Shade(c, 1.1f));
+    out.AddSphere(Mat4::TRS({s.x * 0.32f, s.y * 0.3f, s.z * 0.1f}, {}, {s.x * 0.5f, s.y * 0.55f, s.z * 0.5f}), 6, 3, Shade(c, 0.9f));
+}
+
+// A grandstand along x: stepped rows, a back wall and a roof on posts in the accent colour.
+void BuildStand(const Model& m, Mesh& out) {
+    const Color c = ShapeBuilder::Tint(m);
+    const Color roof = m.accent.a > 0 ? m.accent : Color{0.85f, 0.15f, 0.15f, 1};
+    const float w = std::max(m.size.x, 1.0f), h = std::max(m.size.y, 1.0f), d = std::max(m.size.z, 1.0f);
+    const int rows = 4;
+    for (int i = 0; i < rows; ++i) {
+        const float fi = static_cast<float>(i);
+        const float rh = h * 0.55f * (fi + 1) / rows, rz = -d * 0.5f + d * 0.8f * (fi + 0.5f) / rows;
+        out.AddBox(Mat4::TRS({0, rh * 0.5f, rz}, {}, {w, rh, d * 0.8f / rows}), i % 2 ? Shade(c, 0.9f) : c);
+    }
+    out.AddBox(Mat4::TRS({0, h * 0.5f, d * 0.45f}, {}, {w, h, d * 0.1f}), Shade(c, 0.8f));
+    for (float s : {-1.0f, 1.0f}) out.AddBox(Mat4::TRS({s * w * 0.48f, h * 0.5f, -d * 0.45f}, {}, {0.12f, h, 0.12f}), kRail);
+    out.AddBox(Mat4::TRS({0, h, 0}, {}, {w * 1.04f, 0.14f, d * 1.05f}), roof);
+}
+
+// A pond: a flat disc of size x by z with a paler rim.
+void BuildWater(const Model& m, Mesh& out) {
+    const Color c = ShapeBuilder::Tint(m);
+    const float rx = std::max(m.size.x, 0.5f) * 0.5f, rz = std::max(m.size.z, 0.5f) * 0.5f;
+    const int n = 28;
+    for (int i = 0; i < n; ++i) {
+        const float a0 = 2 * kPi * static_cast<float>(i) / n, a1 = 2 * kPi * static_cast<float>(i + 1) / n;
+        const Vector3 o0{std::cos(a0) * rx, 0.025f, std::sin(a0) * rz}, o1{std::cos(a1) * rx, 0.025f, std::sin(a1) * rz};
+        out.AddTriangle({0, 0.03f, 0}, o1 * 0.86f + Vector3{0, 0.005f, 0}, o0 * 0.86f + Vector3{0, 0.005f, 0}, c);
+        out.AddQuad(o0 * 0.86f, o1 * 0.86f, o1, o0, Mix(c, kWhite, 0.35f));
+    }
+}
+
 void BuildBox(const Model& m, Mesh& out) {
     const Color c = ShapeBuilder::Tint(m);
     out.AddBox(Mat4::Scale(m.size), c);
@@ -226,6 +275,10 @@ Color ShapeBuilder::Tint(const Model& m) {
     if (s == "coin_bag") return {0.72f, 0.56f, 0.34f, 1};
     if (s == "finish_line") return {0.9f, 0.15f, 0.15f, 1};
     if (s == "fence") return {0.96f, 0.96f, 0.94f, 1};
+    if (s == "rock") return {0.55f, 0.53f, 0.5f, 1};
+    if (s == "bush") return {0.22f, 0.5f, 0.2f, 1};
+    if (s == "stand") return {0.8f, 0.8f, 0.82f, 1};
+    if (s == "water") return {0.2f, 0.5f, 0.85f, 1};
     return {0.85f, 0.85f, 0.87f, 1};
 }
 
@@ -234,7 +287,7 @@ bool ShapeBuilder::Animated(const Model& m) {
 }
 
 bool ShapeBuilder::CastsShadow(const std::string& shape) {
-    return shape != "ground" && shape != "track_loop" && shape != "spawn_marker";
+    return shape != "ground" && shape != "track_loop" && shape != "spawn_marker" && shape != "water";
 }
 
 std::vector<Vector3> ShapeBuilder::SmoothPath(const std::vector<Vector3>& pts, int steps, bool closed) {
@@ -263,5 +316,9 @@ void ShapeBuilder::Build(const Model& m, float time, Mesh& out) {
     else if (s == "fence") BuildFence(m, out);
     else if (s == "flag") BuildFlag(m, time, out);
     else if (s == "coin_bag") BuildCoinBag(m, out);
+    else if (s == "rock") BuildRock(m, out);
+    else if (s == "bush") BuildBush(m, out);
+    else if (s == "stand") BuildStand(m, out);
+    else if (s == "water") BuildWater(m, out);
     else BuildBox(m, out);
 }

@@ -2,6 +2,7 @@
 #include "platform/sdl/SpriteLibrary.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <functional>
 
@@ -91,6 +92,41 @@ void DrawCoin(Painter& p) {
     p.Fill([](Vector2 q) { return Circle(q, {0.34f, 0.7f}, 0.07f); }, {1, 1, 1, 0.6f});
 }
 
+// The six tracks as their buttons show them: field, dirt and sky colours and the loop's shape in
+// track units (x right, z away), as the track content lays them out.
+struct TrackIcon {
+    Color field, dirt, sky;
+    std::vector<Vector2> loop;
+};
+const std::vector<TrackIcon>& TrackIcons() {
+    static const std::vector<TrackIcon> icons{
+        {{0.3f, 0.62f, 0.25f, 1}, {0.72f, 0.55f, 0.36f, 1}, {0.45f, 0.7f, 0.95f, 1}, {{6.0f, -5.0f}, {10.0f, -2.0f}, {10.0f, 2.0f}, {6.0f, 5.0f}, {-6.0f, 5.0f}, {-10.0f, 2.0f}, {-10.0f, -2.0f}, {-6.0f, -5.0f}}},
+        {{0.22f, 0.5f, 0.3f, 1}, {0.55f, 0.38f, 0.24f, 1}, {0.52f, 0.8f, 0.84f, 1}, {{6.0f, -5.0f}, {10.5f, -3.6f}, {11.5f, -1.0f}, {10.5f, 1.6f}, {6.0f, 3.0f}, {-6.0f, 3.0f}, {-10.5f, 1.6f}, {-11.5f, -1.0f}, {-10.5f, -3.6f}, {-6.0f, -5.0f}}},
+        {{0.46f, 0.56f, 0.42f, 1}, {0.63f, 0.61f, 0.58f, 1}, {0.66f, 0.74f, 0.84f, 1}, {{6.0f, -5.0f}, {9.0f, -4.0f}, {9.5f, -2.0f}, {4.0f, 4.5f}, {1.5f, 7.0f}, {-1.5f, 7.0f}, {-4.0f, 4.5f}, {-9.5f, -2.0f}, {-9.0f, -4.0f}, {-6.0f, -5.0f}}},
+        {{0.88f, 0.74f, 0.44f, 1}, {0.76f, 0.4f, 0.22f, 1}, {0.96f, 0.7f, 0.45f, 1}, {{6.0f, -5.0f}, {10.0f, -2.0f}, {10.0f, 2.0f}, {6.0f, 5.0f}, {3.0f, 5.0f}, {1.0f, 2.5f}, {-1.0f, 2.5f}, {-3.0f, 5.0f}, {-6.0f, 5.0f}, {-10.0f, 2.0f}, {-10.0f, -2.0f}, {-6.0f, -5.0f}}},
+        {{0.24f, 0.68f, 0.3f, 1}, {0.84f, 0.72f, 0.52f, 1}, {0.3f, 0.55f, 0.96f, 1}, {{4.0f, -5.0f}, {7.5f, -3.2f}, {9.0f, 0.0f}, {7.5f, 3.8f}, {3.5f, 6.3f}, {-3.5f, 6.3f}, {-7.5f, 3.8f}, {-9.0f, 0.0f}, {-7.5f, -3.2f}, {-4.0f, -5.0f}}},
+        {{0.2f, 0.42f, 0.25f, 1}, {0.62f, 0.47f, 0.42f, 1}, {0.55f, 0.42f, 0.78f, 1}, {{6.0f, -5.0f}, {10.0f, -3.0f}, {11.0f, 0.0f}, {8.5f, 1.5f}, {11.0f, 3.5f}, {7.0f, 6.0f}, {-5.0f, 6.0f}, {-9.0f, 3.0f}, {-9.5f, -2.0f}, {-6.0f, -5.0f}}},
+    };
+    return icons;
+}
+
+float ClosedPath(Vector2 p, const std::vector<Vector2>& v, float r) {
+    float d = 1e9f;
+    for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) d = std::min(d, Segment(p, v[j], v[i], r));
+    return d;
+}
+
+void DrawTrackIcon(size_t variant, Painter& p) {
+    const TrackIcon& t = TrackIcons()[variant % TrackIcons().size()];
+    p.Outlined([](Vector2 q) { return Box(q, {0.5f, 0.5f}, {0.44f, 0.44f}, 0.1f); }, t.field, 0.03f);
+    // A band of the track's sky along the top.
+    p.Fill([](Vector2 q) { return std::max(Box(q, {0.5f, 0.5f}, {0.44f, 0.44f}, 0.1f), 0.8f - q.y); }, t.sky);
+    std::vector<Vector2> loop;
+    for (Vector2 w : t.loop) loop.push_back({0.5f + w.x * 0.031f, 0.44f + w.y * 0.031f});
+    p.Fill([&](Vector2 q) { return ClosedPath(q, loop, 0.045f); }, t.dirt);
+    p.Fill([](Vector2 q) { return Box(q, {0.5f, 0.285f}, {0.012f, 0.05f}, 0.0f); }, kWhite);
+}
+
 void DrawIconNamed(const std::string& icon, Painter& p) {
     if (icon == "coin") {
         DrawCoin(p);
@@ -161,6 +197,8 @@ void DrawIconNamed(const std::string& icon, Painter& p) {
         const std::vector<Vector2> mane{{0.47f, 0.86f}, {0.42f, 0.76f}, {0.28f, 0.5f}, {0.2f, 0.08f}, {0.3f, 0.08f}, {0.38f, 0.5f}, {0.5f, 0.76f}};
         p.Fill([&](Vector2 q) { return Polygon(q, mane); }, {0.3f, 0.18f, 0.1f, 1});
         p.Fill([](Vector2 q) { return Circle(q, {0.66f, 0.63f}, 0.035f); }, {0.1f, 0.07f, 0.05f, 1});
+    } else if (icon.size() == 6 && icon.rfind("track", 0) == 0 && std::isdigit(static_cast<unsigned char>(icon[5]))) {
+        DrawTrackIcon(static_cast<size_t>(icon[5] - '0'), p);
     } else if (icon == "track") {
         // A field with an oval track and a finish post: the picture of a track button.
         p.Outlined([](Vector2 q) { return Box(q, {0.5f, 0.5f}, {0.44f, 0.44f}, 0.1f); }, {0.42f, 0.72f, 0.32f, 1}, 0.03f);
@@ -266,6 +304,9 @@ std::string SpriteLibrary::IconFor(const std::string& n) {
                                     {"check", "check"},   {"tick", "check"},    {"plus", "plus"},     {"levelup", "arrow"},
                                     {"level_up", "arrow"}, {"arrow", "arrow"},  {"xp", "arrow"},      {"exp", "arrow"},
                                     {"track", "track"},   {"map", "track"},     {"manager", "person"}, {"person", "person"}};
+    // "track_3" (a track button's picture) draws that track.
+    if (const size_t at = n.find("track_"); at != std::string::npos && at + 6 < n.size() && std::isdigit(static_cast<unsigned char>(n[at + 6])))
+        return std::string("track") + n[at + 6];
     for (auto& k : icons)
         if (n.find(k.part) != std::string::npos) return k.value;
     return "";
@@ -275,7 +316,8 @@ std::vector<uint8_t> SpriteLibrary::DrawIcon(const std::string& icon) {
     static const char* known[] = {"coin",   "star", "gift", "hand",  "camera", "gear",  "close",   "lock",  "play",
                                   "horse",  "bolt", "arrow", "trophy", "music", "sound", "vibrate", "check", "plus",
                                   "track",  "person"};
-    if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return icon == k; })) return {};
+    const bool trackVariant = icon.size() == 6 && icon.rfind("track", 0) == 0 && std::isdigit(static_cast<unsigned char>(icon[5]));
+    if (!trackVariant && std::none_of(std::begin(known), std::end(known), [&](const char* k) { return icon == k; })) return {};
     Painter p(kIconSize);
     DrawIconNamed(icon, p);
     return p.Bytes();

@@ -135,11 +135,11 @@ TEST_F(DesktopPointerTest, EscapeClosesTheTopMostOpenPanelOnly) {
     inner->AddComponent<Panel>();
     inner->SetActive(false);  // closed already: not the one Escape closes
 
-    EXPECT_EQ(PointerRouter::CloseTopPanel(UiLayout::Build(scene, 540, 960)), upperPanel);
+    EXPECT_EQ(PointerRouter::CloseTopPanel(scene), upperPanel);
     EXPECT_FALSE(upperPanel->ActiveSelf());
     EXPECT_TRUE(lowerPanel->ActiveSelf());
-    EXPECT_EQ(PointerRouter::CloseTopPanel(UiLayout::Build(scene, 540, 960)), lowerPanel);
-    EXPECT_EQ(PointerRouter::CloseTopPanel(UiLayout::Build(scene, 540, 960)), nullptr);
+    EXPECT_EQ(PointerRouter::CloseTopPanel(scene), lowerPanel);
+    EXPECT_EQ(PointerRouter::CloseTopPanel(scene), nullptr);
 }
 
 TEST(DesktopLayoutTest, PlacesElementsAsTheEngineDoes) {

@@ -85,8 +85,10 @@ protected:
     TempFolder dir_;
 };
 
+const char* kClosePanels = "at 0.2 key Escape\nat 0.25 key Escape\n";
+
 TEST_F(DesktopScreenshotTest, ShowsTheSceneTheHorseAndLegibleLabels) {
-    const PngImage img = Shot("plain");
+    const PngImage img = Shot("plain", kClosePanels);
     ASSERT_EQ(img.width, 540);
     ASSERT_EQ(img.height, 960);
     // White letters with their dark outline in the label's rectangle.
@@ -95,10 +97,18 @@ TEST_F(DesktopScreenshotTest, ShowsTheSceneTheHorseAndLegibleLabels) {
     // The horse model stands in the middle of the view, the field around it.
     EXPECT_GT(Count(img, kHorse, Red), 400);
     EXPECT_GT(Count(img, {0, 620, 540, 820}, Green), 540 * 200 / 2);
-    // The switch is on (not grey), the red panel lies over the blue one.
+    // The switch is on (not grey).
     EXPECT_LT(Count(img, kSwitch, Grey), 300);
+}
+
+TEST_F(DesktopScreenshotTest, OpenPanelsLieOverADimmedScreen) {
+    const PngImage img = Shot("panels");
+    // The red panel lies over the blue one, which is dimmed with the rest of the screen behind the
+    // top-most panel.
     EXPECT_GT(Count(img, kPanelB, Red), 6000);
-    EXPECT_GT(Count(img, kPanelAOnly, Blue), 10000);
+    EXPECT_GT(Count(img, kPanelAOnly, [](int r, int g, int b) { return b > 80 && b < 150 && b > g && g > r; }), 10000);
+    EXPECT_LT(Count(img, {0, 620, 540, 820}, [](int r, int g, int b) { return g > 120 && g > r + 30 && g > b + 30; }), 500);
+    EXPECT_LT(Count(img, kLabel, Bright), 20);
 }
 
 struct InputCase {
@@ -121,15 +131,15 @@ TEST_P(DesktopInputScriptTest, ChangesWhatTheWindowShows) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DesktopInputScriptTest,
     testing::Values(
-        // A click on the switch goes to it through the window and turns it off.
-        InputCase{"tap_switch", "at 0.3 tap-screen 270 880\n",
+        // With the panels closed, a click on the switch goes to it through the window and turns it off.
+        InputCase{"tap_switch", "at 0.3 key Escape\nat 0.4 key Escape\nat 0.6 tap-screen 270 880\n",
                   [](const PngImage& img) { EXPECT_GT(Count(img, kSwitch, Grey), 2500); }},
+        // While a panel is open it owns every press: the switch behind it stays on.
+        InputCase{"tap_switch_behind_panel", "at 0.3 tap-screen 270 880\nat 0.5 key Escape\nat 0.6 key Escape\n",
+                  [](const PngImage& img) { EXPECT_LT(Count(img, kSwitch, Grey), 300); }},
         // A click on the field misses every element and leaves the interface as it was.
-        InputCase{"tap_field", "at 0.3 tap-screen 270 700\n",
-                  [](const PngImage& img) {
-                      EXPECT_LT(Count(img, kSwitch, Grey), 300);
-                      EXPECT_GT(Count(img, kPanelB, Red), 6000);
-                  }},
+        InputCase{"tap_field", "at 0.3 key Escape\nat 0.4 key Escape\nat 0.6 tap-screen 270 700\n",
+                  [](const PngImage& img) { EXPECT_LT(Count(img, kSwitch, Grey), 300); }},
         // Escape closes the panel on top only; a second one closes the other.
         InputCase{"escape_once", "at 0.3 key Escape\n",
                   [](const PngImage& img) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -44,14 +45,16 @@ protected:
         args.insert(args.begin(), "sim");
         return RunFurlongProcess(args);
     }
-    // A copy of the content with one track's record changed.
-    fs::path ContentWith(const std::string& mapName, const std::string& field, const json& value) {
+    // A copy of the content with one field of one track's record changed from what it was.
+    fs::path ContentWith(const std::string& mapName, const std::string& field,
+                         const std::function<json(const json&)>& change) {
         const fs::path content = work / "content";
         fs::copy(fs::path(FURLONG_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
         json tracks = ReadJson(content / "tracks.json");
         for (json& o : tracks["objects"])
             for (json& c : o["components"])
-                if (c["type"] == "MapManagment" && c["mapData"]["MapName"] == mapName) c["mapData"][field] = value;
+                if (c["type"] == "MapManagment" && c["mapData"]["MapName"] == mapName)
+                    c["mapData"][field] = change(c["mapData"][field]);
         TempFolder::WriteFile(content / "tracks.json", tracks.dump());
         return content;
     }
@@ -124,20 +127,27 @@ TEST_F(SimCommandTest, TheSameSeedTwiceGivesTheSameFilesAndAnotherSeedOtherEvent
 }
 
 TEST_F(SimCommandTest, ADearerTrackIsBoughtLater) {
-    // Two seeds, since a lucky bonus coin can pay for either price at once.
+    // Six seeds, since a lucky bonus coin can pay for either price at once.
     auto boughtAt = [&](const std::string& name, const std::vector<std::string>& extra) {
-        std::vector<std::string> args{"--hours", "0.2", "--seeds", "2..3", "-j", "2", "--out", (work / name).string()};
+        std::vector<std::string> args{"--hours", "0.2", "--seeds", "1..6", "-j", "3", "--out", (work / name).string()};
         args.insert(args.end(), extra.begin(), extra.end());
         const FurlongResult r = Sim(args);
         EXPECT_EQ(r.code, 0) << r.err;
-        const json t = ReadJson(work / name / "summary.json")["track_unlocks"][1];
+        const json s = ReadJson(work / name / "summary.json");
+        const json& t = s["track_unlocks"][1];
         EXPECT_EQ(t["track"], "Willowbrook");
-        EXPECT_EQ(t["bought"]["seeds"], 2) << name;
-        return t["bought"].value("median", 0.0);
+        EXPECT_EQ(t["bought"]["seeds"], 6) << name;
+        std::vector<double> each;
+        for (const json& seed : s["per_seed"]) each.push_back(seed["track_unlocks"][1]["bought_s"].get<double>());
+        return std::make_pair(t["bought"].value("median", 0.0), each);
     };
-    const double plain = boughtAt("plain", {});
-    const fs::path dearer = ContentWith("Willowbrook", "UnlockPrice_", 1000);
-    EXPECT_GT(boughtAt("dearer", {"--content", dearer.string()}), plain + 30);
+    const auto plain = boughtAt("plain", {});
+    const fs::path dearer =
+        ContentWith("Willowbrook", "UnlockPrice_", [](const json& price) { return 2 * price.get<int64_t>(); });
+    const auto dear = boughtAt("dearer", {"--content", dearer.string()});
+    EXPECT_GT(dear.first, plain.first + 10);
+    for (size_t i = 0; i < plain.second.size() && i < dear.second.size(); ++i)
+        EXPECT_GE(dear.second[i], plain.second[i]) << "seed " << i + 1;
 }
 
 TEST_F(SimCommandTest, TheIdlePlayerBuysNothingButCollects) {
@@ -249,7 +259,7 @@ TEST_F(SimCommandTest, TheCheckWarnsWhereTheBuyerWaitsTooLongNamingTrackAndLevel
         for (const char* s : c.says) EXPECT_NE((r.out + r.err).find(s), std::string::npos) << s << "\n" << r.out << r.err;
     }
     // A first level-up that nobody can pay for: the wall is named by track and level.
-    const fs::path wall = ContentWith("Meadow", "StartingLevelUpdateValue", 100000000);
+    const fs::path wall = ContentWith("Meadow", "StartingLevelUpdateValue", [](const json&) { return 100000000; });
     const FurlongResult r = Sim({"--check", "--hours", "0.1", "--max-wait", "5m", "--content", wall.string()});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.out.find("for Meadow level 2 (still waiting at the end)"), std::string::npos) << r.out;

@@ -53,8 +53,11 @@ protected:
     TempFolder save_, io_;
 };
 
+// A new game holds still behind the privacy notice until the player closes it.
+const char* kAcceptPrivacy = "at 0.1 click Privacy_Close_btn\n";
+
 TEST_F(TracksAndOfflineTest, ANewGameEarnsOnTheFirstTrackAndItsHorsesComeBackWhereTheyStood) {
-    Play(save_, 120, "2026-12-22T10:00:00");
+    Play(save_, 120, "2026-12-22T10:00:00", kAcceptPrivacy);
     EXPECT_GT(Coins(), 8);
     EXPECT_EQ(Coins(), 8 + Experience()) << "every coin came from a crossing of the first track";
     // Two target levels reached as far as the record knows: the missing horses start at the spawn point.
@@ -76,7 +79,7 @@ TEST_F(TracksAndOfflineTest, ANewGameEarnsOnTheFirstTrackAndItsHorsesComeBackWhe
 }
 
 TEST_F(TracksAndOfflineTest, WelcomeBackPaysTheHoursAwayOnceAndNotBeforeAWholeHour) {
-    Play(save_, 60, "2026-12-22T09:59:00");
+    Play(save_, 60, "2026-12-22T09:59:00", kAcceptPrivacy);
     ASSERT_EQ(Pref("OffLineGameEarnig"), "12/22/2026 10:00:00 AM");
     TempFolder early;
     std::filesystem::copy(save_.Path(), early.Path(), std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);

@@ -166,6 +166,8 @@ protected:
         return content_;
     }
     // Horses that pay nothing at the finish line, so a run's balance changes only by the player's actions.
+    // A later start: the privacy notice of the first one, which holds every press, is behind us.
+    void PastFirstStart() { Pref("PrivacyAccepted", "text", "Yes"); }
     void WithoutEarnings() {
         GameContent game(EditableContent());
         for (size_t i = 0; i < game.TrackObjects().size(); ++i) game.MapData(i)["StartingHoresEarning"] = 0;
@@ -242,6 +244,7 @@ TEST_F(UiPlayerTest, CoinsEqualToTheLevelUpPriceEnableTheButtonAndAClickSpendsTh
 }
 
 TEST_F(UiPlayerTest, FullExperienceOpensTheLevelUpPanelAndClosingItPaysTheBonusAndAGiftBox) {
+    PastFirstStart();
     WithoutEarnings();
     Pref("zuri_deng_ji_pro", "float", "3");  // the level-1 limit
     Play("at 0.5 dump full\nat 1 click MainLevelUp_btn\nat 1.1 dump open\nat 1.5 click levelUp_Close_btn\nat 1.55 dump closed",
@@ -267,6 +270,7 @@ TEST_F(UiPlayerTest, FullExperienceOpensTheLevelUpPanelAndClosingItPaysTheBonusA
 }
 
 TEST_F(UiPlayerTest, ATrackWhoseLevelIsReachedCanBeBoughtOnlyWithItsPrice) {
+    PastFirstStart();
     UseTwoTracks();
     WithoutEarnings();
     GameContent game(content_);
@@ -307,6 +311,7 @@ TEST_F(UiPlayerTest, ATrackWhoseLevelIsReachedCanBeBoughtOnlyWithItsPrice) {
 }
 
 TEST_F(UiPlayerTest, MusicSwitchedOffStaysOffAfterARestart) {
+    PastFirstStart();
     Play("at 0.5 click Setting_btn\nat 0.6 toggle Music_toggle\nat 0.7 dump off", 1);
     const auto first = AudioEvents("bg");
     ASSERT_GE(first.size(), 2u);
@@ -322,6 +327,7 @@ TEST_F(UiPlayerTest, MusicSwitchedOffStaysOffAfterARestart) {
 }
 
 TEST_F(UiPlayerTest, ATrackTapNeighsOnlyWhileSoundIsOn) {
+    PastFirstStart();
     Play("at 0.5 tap-track 0\nat 1 click Setting_btn\nat 1.1 toggle Sound_toggle\nat 1.5 tap-track 0", 2);
     // The music plays on from the start to the end of the run.
     const auto bg = AudioEvents("bg");

@@ -179,3 +179,14 @@ TEST_F(AudioSettingTest, OneManagerSurvivesSceneLoadsAndASecondCopyRemovesItself
     EXPECT_EQ(Events(), (std::vector<std::string>{"play bg"}));  // not restarted by the copy
 }
 }  // namespace
+
+TEST_F(AudioSettingTest, TheVibrationSwitchShowsTheStoredChoiceAfterARestart) {
+    for (bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "stored on" : "stored off");
+        Setting::VibrationOn = stored;
+        Setting* s = MakeSettings();
+        EXPECT_EQ(s->Vibration_toggle->IsOn(), stored);
+        EXPECT_TRUE(device_->vibrations.empty()) << "showing the choice is not a press";
+        scene_.Clear();
+    }
+}

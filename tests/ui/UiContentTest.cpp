@@ -18,6 +18,7 @@
 #include "ui/LoadingScene.h"
 #include "ui/Setting.h"
 #include "ui/UiManager.h"
+#include "ShippedUiScene.h"
 
 namespace {
 const std::filesystem::path kContent = std::filesystem::path(FURLONG_SOURCE_DIR) / "content";
@@ -25,42 +26,13 @@ const std::filesystem::path kContent = std::filesystem::path(FURLONG_SOURCE_DIR)
 class UiContentTest : public testing::Test {
 protected:
     void SetUp() override {
-        RegisterGameTypes();
-        SetContentFolder(kContent);
-        PrefStore::SetMain(&store_);
-        Scene::SetMain(&scene_);
-        scene_.BeginBuild();
-        // A game state with six tracks, as the game content has.
-        auto* gm = scene_.CreateObject("GameManager")->AddComponent<GameManager>();
-        gm->MapTargetLevelList = {10, 25};
-        for (int i = 0; i < 6; ++i) {
-            SceneObject* t = scene_.CreateObject("Track_" + std::to_string(i));
-            t->SetActive(i == 0);
-            auto* m = t->AddComponent<MapManagment>();
-            m->mapData.MapName = "Track " + std::to_string(i);
-            m->mapData.UnlockAfterLevel = 1 + 2 * i;
-            m->mapData.UnlockPrice_ = 1000 * i;
-            m->mapData.Bind();
-            gm->AllMapList.push_back(m);
-        }
-        gm->CurrantMap = gm->AllMapList[0];
-        SceneLoader loader(scene_);
-        loader.Build(ReadContentJson("ui.json"), "ui.json");
-        loader.Build(ReadContentJson("welcome.json"), "welcome.json", loader.Resolve("Canvas/UiManager", "welcome.json"));
-        loader.Finish();
-        scene_.EndBuild();
         ui_ = UiManager::inst;
         ASSERT_NE(ui_, nullptr);
     }
-    void TearDown() override {
-        scene_.Clear();
-        Scene::SetMain(nullptr);
-        PrefStore::SetMain(nullptr);
-        SetContentFolder({});
-    }
 
-    PrefStore store_;
-    Scene scene_;
+    ShippedUiScene shipped_;
+    PrefStore& store_ = shipped_.store;
+    Scene& scene_ = shipped_.scene;
     UiManager* ui_ = nullptr;
 };
 
@@ -229,7 +201,8 @@ TEST_F(UiContentTest, SettingsSwitchesAreBoundAndEveryClipIsInTheContent) {
             EXPECT_TRUE(e.IsLoop);
         }
     }
-    EXPECT_EQ(names, (std::set<std::string>{"bg", "Horse_Neighing"}));
+    EXPECT_EQ(names, (std::set<std::string>{"bg", "Horse_Neighing", "Button", "Coin", "TrackLevelUp", "PlayerLevelUp",
+                                            "GiftBox", "Purchase", "Reward", "Notice"}));
 }
 
 TEST(UiLoadingContentTest, LoadingScreenHasItsBarTextAndVersion) {

@@ -9,6 +9,7 @@
 #include "core/GameManager.h"
 #include "platform/Device.h"
 #include "platform/Effects.h"
+#include "platform/Model.h"
 #include "platform/PrefStore.h"
 #include "platform/Scene.h"
 #include "platform/Ui.h"
@@ -164,6 +165,7 @@ private:
         u.MapRatingIncreseEffact_MapName_txt = MakeText("MapRatingIncreseEffact_MapName_txt", u.MapRatingIncreseEffact_pnl);
 
         SceneObject* panel = Make("levelUp_Pnl", root, false);
+        panel->AddComponent<Panel>();
         levelUp = panel->AddComponent<LevelUp_pnl>();
         levelUp->LevelUpPnl_Level_txt = MakeText("LevelUpPnl_Level_txt", panel);
         levelUp->Bonus_txt = MakeText("Bonus_txt", panel);

@@ -1,0 +1,4 @@
+// The game's play-testing actions for the developer overlay.
+#pragma once
+
+void RegisterDevActions();
