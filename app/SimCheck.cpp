@@ -2,6 +2,7 @@
 // and earnings, without the horses. It warns where the wait for the next purchase passes a limit.
 #include "app/SimCheck.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -217,8 +218,10 @@ int RunSimCheck(const SimOptions& o) {
     }
     if (end - lastPurchase > limit) warn(end, end - lastPurchase, next + " (still waiting at the end)");
     PrefStore::SetMain(nullptr);
-    std::printf("check: %d wait(s) over %s in %s of the buyer (laps of %.0f s at cruising speed, the bonus coin on "
-                "average, no gifts)\n",
-                warnings, SimClockText(limit).c_str(), SimClockText(end).c_str(), tracks[0].lapSeconds);
+    double shortest = tracks[0].lapSeconds, longest = shortest;
+    for (const ModelTrack& k : tracks) shortest = std::min(shortest, k.lapSeconds), longest = std::max(longest, k.lapSeconds);
+    std::printf("check: %d wait(s) over %s in %s of the buyer (laps of %.0f to %.0f s at cruising speed, the bonus "
+                "coin on average, no gifts)\n",
+                warnings, SimClockText(limit).c_str(), SimClockText(end).c_str(), shortest, longest);
     return warnings > 0 ? 1 : 0;
 }
