@@ -135,7 +135,8 @@ int RunGame(const GameOptions& o) {
 
     std::unique_ptr<Presenter> presenter;
     if (o.headless) {
-        AudioOutput::SetMain(std::make_shared<RecordingAudioOutput>());
+        // What played is kept only for the audio log.
+        AudioOutput::SetMain(std::make_shared<RecordingAudioOutput>(!o.audioLog.empty()));
         Device::SetBackend(std::make_shared<RecordingDevice>());
     } else {
         auto factory = GetPresenterFactory();
