@@ -19,7 +19,13 @@
 #include "platform/PrefStore.h"
 #include "platform/Scene.h"
 #include "platform/SceneLoader.h"
+#include "platform/sdl/HudBatch.h"
+#include "platform/sdl/HudFont.h"
+#include "platform/sdl/HudPainter.h"
 #include "platform/sdl/SdlPresenter.h"
+#include "platform/sdl/SpriteLibrary.h"
+#include "platform/sdl/TextureAtlas.h"
+#include "platform/sdl/UiLayout.h"
 #include "platform/sdl/ShapeBuilder.h"
 
 namespace {
@@ -147,6 +153,12 @@ void DesktopFrameWithThirtyHorses(benchmark::State& state) {
         state.counters["update_ms"] = update / static_cast<double>(frames) * 1000;
         state.counters["draw_ms"] = draw / static_cast<double>(frames) * 1000;
         state.counters["fps"] = static_cast<double>(frames) / (update + draw);
+        // The presenter's own split of the draw ("scene S ms, hud H ms, ...").
+        double sceneMs = 0, hudMs = 0;
+        if (std::sscanf(presenter.Stats().c_str(), "scene %lf ms, hud %lf ms", &sceneMs, &hudMs) == 2) {
+            state.counters["scene_ms"] = sceneMs;
+            state.counters["hud_ms"] = hudMs;
+        }
         if (const char* shot = std::getenv("FURLONG_BENCH_SHOT")) {
             for (ParticleEffect* e : effects) e->Play();
             for (int i = 0; i < 20; ++i) {
@@ -161,6 +173,38 @@ void DesktopFrameWithThirtyHorses(benchmark::State& state) {
     }
     PrefStore::SetMain(nullptr);
 }
+// The HUD's own work on the processor, without OpenGL: the game screen's UI model laid out and
+// turned into quads at 1080x1920, once per iteration (the label texts change as the game runs).
+void HudPaintOfTheGameScreen(benchmark::State& state) {
+    RegisterGameTypes();
+    PrefStore store;
+    PrefStore::SetMain(&store);
+    {
+        Scene scene;
+        Scene::SetMain(&scene);
+        BuildGameScene(scene);
+        for (int i = 0; i < 3; ++i) scene.Frame(1.0f / 60);
+        TextureAtlas atlas(1024);
+        HudFont font;
+        std::string error;
+        if (!font.Load(HudFont::DefaultFile(ContentFolder()), &atlas, error)) state.SkipWithError(error.c_str());
+        SpriteLibrary sprites(atlas, ContentFolder() / "sprites");
+        HudPainter painter(atlas, font, sprites);
+        HudBatch batch;
+        for (auto _ : state) {
+            scene.Frame(1.0f / 60);
+            batch.Clear();
+            painter.Paint(UiLayout::Build(scene, 1080, 1920), batch, FrameClock::time, 1080, 1920);
+            benchmark::DoNotOptimize(batch.Vertices().data());
+        }
+        state.counters["quads"] = static_cast<double>(batch.Vertices().size() / 6);
+        scene.Clear();
+        Scene::SetMain(nullptr);
+    }
+    PrefStore::SetMain(nullptr);
+}
+BENCHMARK(HudPaintOfTheGameScreen)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(DesktopFrameWithThirtyHorses)
     ->Args({540, 960, 1})
     ->Args({1080, 1920, 6})

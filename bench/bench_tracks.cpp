@@ -1,5 +1,6 @@
-// The idle loop's speed: the whole game scene with six owned tracks of thirty horses, split by
-// subsystem, and one horse's frame from ten to ten thousand horses.
+// The idle loop's speed: the whole game scene with six owned tracks of thirty horses against the
+// yardstick kernel of the same work, split by subsystem, and one horse's frame from ten to ten
+// thousand horses.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -10,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "ads/GetDataFromeJson.h"
-#include "app/AdProviders.h"
+#include "HerdLimitKernel.h"
+#include "HerdScenes.h"
 #include "app/GameApp.h"
 #include "core/GameManager.h"
 #include "platform/Audio.h"
@@ -27,107 +28,22 @@
 #include "tracks/FinishPoint.h"
 #include "tracks/Foot.h"
 #include "tracks/HoresController.h"
+#include "tracks/HoresHerd.h"
 #include "tracks/MapManagment.h"
 #include "tracks/PrefabsManager.h"
 #include "tracks/SaveDataOnPause.h"
 #include "ui/UiManager.h"
 
 namespace {
-constexpr float kFrame = 1.0f / 60.0f;
-const Vector3 kLoop[] = {{6, 0, -5}, {10, 0, -2}, {10, 0, 2}, {6, 0, 5}, {-6, 0, 5}, {-10, 0, 2}, {-10, 0, -2}, {-6, 0, -5}};
-constexpr int kLoopSize = 8;
+using herd::kFrame;
+using herd::kLoop;
+using herd::kLoopSize;
+using herd::PlaceOnLoop;
 
-// Horse i of n stands on the loop between two waypoints, heading for the second.
-void PlaceOnLoop(int i, int n, Vector3 origin, Vector3& pos, Vector3& target, int& index) {
-    const float along = static_cast<float>(i) / static_cast<float>(n) * kLoopSize;
-    index = static_cast<int>(along) % kLoopSize;
-    const Vector3 a = kLoop[(index + kLoopSize - 1) % kLoopSize], b = kLoop[index];
-    const float t = along - std::floor(along);
-    pos = origin + a + (b - a) * t;
-    target = origin + b;
-}
-
-// The game scene from the content, with every track owned and `horses` saved horses on each;
-// `adverts` false leaves out the advertising objects (service, loader, analytics, native slots).
-class GameScene {
-public:
-    explicit GameScene(int horses, bool adverts = true) : adverts_(adverts) {
-        Log::SetEcho(false);
-        RegisterGameTypes();
-        folder_ = std::filesystem::temp_directory_path() / ("furlong-bench-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder_);
-        store_ = PrefStore::OpenFolder(folder_);
-        store_->SetBackgroundWrites(true);  // as the game does
-        PrefStore::SetMain(store_.get());
-        clock_ = std::make_shared<SimulatedWallClock>(LocalDateTime{2026, 12, 22, 10, 0, 0});
-        WallClock::SetMain(clock_);
-        AudioOutput::SetMain(std::make_shared<RecordingAudioOutput>());
-        Device::SetBackend(std::make_shared<RecordingDevice>());
-        Random::Seed(7);
-        Scene::SetMain(&scene_);
-        if (adverts_) {
-            InstallAdProviders({}, folder_, 7);
-            GetDataFromeJson::DataAlredyGet = false;  // a new run for each scene
-        }
-
-        const nlohmann::json tracks = ReadContentJson("tracks.json");
-        for (size_t t = 0; t < tracks["objects"].size(); ++t) {
-            const auto& md = tracks["objects"][t]["components"][0]["mapData"];
-            const std::string name = md["MapName"];
-            const Vector3 origin{60.0f * static_cast<float>(t), 0, 0};
-            store_->SetInt(name + "ThisIslocked", 0);
-            store_->SetInt(name + "TotalHores", horses);
-            for (int i = 0; i < horses; ++i) {
-                Vector3 pos, target;
-                int index = 0;
-                PlaceOnLoop(i, horses, origin, pos, target, index);
-                store_->SetString(SaveDataOnPause::Key(name, i, "position"), SaveDataOnPause::VectorText(pos));
-                store_->SetString(SaveDataOnPause::Key(name, i, "Rotation"), "(0.0, 90.0, 0.0)");
-                store_->SetString(SaveDataOnPause::Key(name, i, "TargetPosition"), SaveDataOnPause::VectorText(target));
-                store_->SetString(SaveDataOnPause::Key(name, i, "Tag"), "Hores");
-                store_->SetInt(SaveDataOnPause::Key(name, i, "TargetIndex"), index);
-            }
-        }
-        // Scene 1 as the build lists it.
-        const nlohmann::json scenes = ReadContentJson("scenes.json");
-        SceneLoader loader(scene_);
-        scene_.BeginBuild();
-        for (const auto& s : scenes["scenes"])
-            if (s["index"] == 1)
-                for (const auto& e : s["files"]) {
-                    const std::string file = e.is_string() ? e.get<std::string>() : e["file"].get<std::string>();
-                    if (!adverts && (file == "ads.json" || file.rfind("native-", 0) == 0)) continue;
-                    SceneObject* parent = e.is_object() ? loader.Resolve(e["parent"], file) : nullptr;
-                    loader.Build(ReadContentJson(file), file, parent);
-                }
-        loader.Finish();
-        scene_.EndBuild();
-        Frame();  // starts: the tracks restore their horses
-        Frame();
-    }
-    ~GameScene() {
-        scene_.Clear();
-        if (adverts_) RemoveAdProviders();
-        Scene::SetMain(nullptr);
-        PrefStore::SetMain(nullptr);
-        store_.reset();
-        std::filesystem::remove_all(folder_);
-    }
-    void Frame() {
-        clock_->Advance(kFrame);
-        scene_.Frame(kFrame);
-        store_->Tick(realClock_.MonotonicSeconds());  // as the game does: write-behind on real time
-    }
-    Scene& GetScene() { return scene_; }
-    std::vector<HoresController*> Horses() { return scene_.FindAllComponents<HoresController>(false); }
-
-private:
-    bool adverts_;
-    std::filesystem::path folder_;
-    std::unique_ptr<PrefStore> store_;
-    std::shared_ptr<SimulatedWallClock> clock_;
-    SystemWallClock realClock_;
-    Scene scene_;
+// The game scene with its store on disk, written behind as the game does; `adverts` false leaves
+// out the advertising objects (service, loader, analytics, native slots).
+struct GameScene : herd::GameScene {
+    explicit GameScene(int horses, bool adverts = true) : herd::GameScene(horses, true, 7, adverts) {}
 };
 
 // One simulated second of the whole game per iteration.
@@ -141,6 +57,20 @@ void BM_GameSixTracksThirtyHorses(benchmark::State& state) {
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_GameSixTracksThirtyHorses)->Unit(benchmark::kMillisecond);
+
+// The same herds as the kernel of their work alone (HerdLimitKernel.h): the yardstick of the game's frame.
+void BM_LimitKernelSixTracksThirtyHorses(benchmark::State& state) {
+    herd::LimitKernel kernel(30);
+    for (int f = 0; f < 120; ++f) kernel.Frame();
+    for (auto _ : state)
+        for (int f = 0; f < 60; ++f) kernel.Frame();
+    benchmark::DoNotOptimize(kernel.Crossings());
+    state.counters["us_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 60.0 * 1e-6,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_horse"] = benchmark::Counter(static_cast<double>(state.iterations()) * 60.0 * 180 * 1e-9,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LimitKernelSixTracksThirtyHorses)->Unit(benchmark::kMillisecond);
 
 // The same second without and with the advertising objects and their house providers, in one run:
 // while no advert is on screen they should cost nothing measurable.
@@ -160,7 +90,7 @@ void BM_GameFrameSubsystem(benchmark::State& state) {
     const Subsystem part = static_cast<Subsystem>(state.range(0));
     GameScene game(30);
     Scene& scene = game.GetScene();
-    const auto horses = game.Horses();
+    const auto herds = scene.FindAllComponents<HoresHerd>(false);
     std::vector<Component*> others;
     for (auto* c : scene.FindAllComponents<MapManagment>(false)) others.push_back(c);
     for (auto* c : scene.FindAllComponents<FinishPoint>(false)) others.push_back(c);
@@ -169,7 +99,7 @@ void BM_GameFrameSubsystem(benchmark::State& state) {
     for (auto _ : state) {
         switch (part) {
             case Subsystem::HorseUpdates:
-                for (auto* h : horses) h->Update();
+                for (auto* h : herds) h->Update();
                 break;
             case Subsystem::PhysicsStep:
                 // 50 steps a second against 60 frames: 5/6 of a step per frame.

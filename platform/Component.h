@@ -40,6 +40,8 @@ public:
     void SetEnabled(bool enabled);
     // Enabled, on an object that is active in the hierarchy.
     bool IsActiveAndEnabled() const { return enabled_ && object_ && object_->ActiveInHierarchy(); }
+    // The start call has run.
+    bool Started() const { return started_; }
 
     // Lifecycle calls. Creation runs once when the object is first active; start once before the
     // component's first frame; enable/disable on every activation change.

@@ -2,7 +2,8 @@
 #pragma once
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+
+#include "platform/Lanes.h"
 
 constexpr float kPi = 3.14159265358979323846f;
 constexpr float kDeg2Rad = kPi / 180.0f;
@@ -10,23 +11,7 @@ constexpr float kRad2Deg = 180.0f / kPi;
 
 // atan2 to within 1e-5 radians (exact on the axes), several times faster than the library's; used
 // by per-frame steering where it runs for every horse.
-inline float FastAtan2(float y, float x) {
-    const float ax = std::fabs(x), ay = std::fabs(y);
-    if (ax == 0.0f && ay == 0.0f) return 0.0f;
-    const bool swap = ay > ax;
-    const float z = swap ? ax / ay : ay / ax;  // in [0, 1]
-    // z2 is held above 1e-8, which changes nothing at float precision but keeps z8 out of the
-    // subnormal range, where multiplications take a hundred times longer.
-    const float z2 = std::max(z * z, 1e-8f), z4 = z2 * z2, z8 = z4 * z4;
-    // Minimax polynomial for atan on [0, 1], summed in pairs (Estrin) rather than one long chain
-    // (Horner): the same terms, a third of the wait.
-    const float p01 = 0.99999934f + z2 * -0.33329856f, p23 = 0.19946536f + z2 * -0.13908534f;
-    const float p45 = 0.09642004f + z2 * -0.05590409f, p67 = 0.02186123f + z2 * -0.00405405f;
-    float r = z * ((p01 + z4 * p23) + z8 * (p45 + z4 * p67));
-    if (swap) r = kPi * 0.5f - r;
-    if (x < 0.0f) r = kPi - r;
-    return y < 0.0f ? -r : r;
-}
+inline float FastAtan2(float y, float x) { return lanes::Atan2(y, x); }
 
 // Sine and cosine together; short series for the small angles of a frame's turn (to float
 // precision within a quarter turn), the library beyond.
@@ -36,17 +21,7 @@ inline void FastSinCos(float a, float& sine, float& cosine) {
         cosine = std::cos(a);
         return;
     }
-    const float a2 = std::max(a * a, 1e-8f), a4 = a2 * a2, a8 = a4 * a4;  // as in FastAtan2
-    sine = a * ((1.0f - a2 * (1.0f / 6)) + a4 * ((1.0f / 120) - a2 * (1.0f / 5040)) + a8 * (1.0f / 362880));
-    cosine = (1.0f - a2 * 0.5f) + a4 * ((1.0f / 24) - a2 * (1.0f / 720)) + a8 * ((1.0f / 40320) - a2 * (1.0f / 3628800));
-}
-
-// Equality of the bits: an integer compare or two instead of a float compare per member. It
-// differs from == only for signed zeros and NaNs, which suits quick checks that fall back to the
-// general case.
-template <class T>
-inline bool BitwiseEqual(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
+    lanes::SinCosSmall(a, sine, cosine);
 }
 
 struct Vector2 {

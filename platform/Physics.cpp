@@ -70,9 +70,9 @@ struct Pose {
     Vector3 s{1, 1, 1};
 };
 
-// Exact identity and unit scale, as most parents have; a signed zero takes the general way.
-bool IsIdentity(const Quaternion& q) { return BitwiseEqual(q, Quaternion::Identity()); }
-bool IsOne(const Vector3& s) { return BitwiseEqual(s, Vector3::One()); }
+// Exact identity and unit scale, as most parents have.
+bool IsIdentity(const Quaternion& q) { return q == Quaternion::Identity(); }
+bool IsOne(const Vector3& s) { return s == Vector3::One(); }
 
 // One walk up the parents instead of three (position, rotation, scale); plain offsets where the
 // parents neither turn nor scale, as tracks do.
@@ -147,8 +147,7 @@ struct Static {
     Aabb bounds;
 };
 
-// What a world keeps between steps. It lives beside the world (keyed by its address) and goes
-// when the world's last collider does.
+// What a world keeps between steps.
 struct WorldState {
     struct Registered {
         uint64_t order;  // registration number: events go out in this order
@@ -158,6 +157,14 @@ struct WorldState {
     uint64_t nextOrder = 0;
 
     std::vector<Body> bodies;
+    // Per body, what the common step needs: an upright body under a plain root (or none) that is
+    // still within the margin of where the grid found nothing near it is done in a few loads.
+    struct Clear {
+        const SceneObject* object = nullptr;
+        bool byPlace = false;  // its clear box holds it in every heading around `at`
+        Vector3 at, scale;
+    };
+    std::vector<Clear> clear;
     std::vector<Collider*> bodyColliders;
     // A body collider's box in the body's frame. Where nothing between them turns or scales (a
     // collider on the body or on a plain child), the box without slack under the body's pose is
@@ -206,17 +213,6 @@ int CellIndex(float v, float origin, float invCell, int count) {
     const float f = (v - origin) * invCell;
     if (!(f > 0)) return 0;
     return f >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(f);
-}
-
-std::unordered_map<const PhysicsWorld*, std::unique_ptr<WorldState>>& States() {
-    static std::unordered_map<const PhysicsWorld*, std::unique_ptr<WorldState>> states;
-    return states;
-}
-
-WorldState& StateOf(const PhysicsWorld* w) {
-    auto& slot = States()[w];
-    if (!slot) slot = std::make_unique<WorldState>();
-    return *slot;
 }
 
 // Local box of a collider in its body's frame: the chain from the collider's object up to the body.
@@ -341,16 +337,36 @@ std::optional<float> SphereCollider::Raycast(const Ray& ray) const {
     return t;
 }
 
-void Rigidbody::FixedUpdate() {
-    if (isKinematic) return;
-    const float dt = FrameClock::fixedDeltaTime;
-    if (resting) return;
+void Rigidbody::Integrate(float dt) {
+    if (isKinematic || resting) return;
     if (useGravity) velocity += PhysicsWorld::gravity * dt;
     Object()->SetPosition(Object()->Position() + velocity * dt);
 }
 
+void Rigidbody::OnEnable() {
+    if (auto* s = GetScene()) s->Physics().Register(this);
+}
+void Rigidbody::OnDisable() {
+    if (auto* s = GetScene()) s->Physics().Unregister(this);
+}
+void Rigidbody::OnDestroy() {
+    if (auto* s = GetScene()) s->Physics().Unregister(this);
+}
+
+struct PhysicsWorld::State {
+    WorldState w;
+};
+
+PhysicsWorld::PhysicsWorld() : state_(std::make_unique<State>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::Register(Rigidbody* body) {
+    if (std::find(bodies_.begin(), bodies_.end(), body) == bodies_.end()) bodies_.push_back(body);
+}
+void PhysicsWorld::Unregister(Rigidbody* body) { std::erase(bodies_, body); }
+
 void PhysicsWorld::Register(Collider* c) {
-    WorldState& st = StateOf(this);
+    WorldState& st = state_->w;
     if (!st.order.emplace(c, WorldState::Registered{st.nextOrder, colliders_.size()}).second) return;
     ++st.nextOrder;
     colliders_.push_back(c);
@@ -358,9 +374,7 @@ void PhysicsWorld::Register(Collider* c) {
 }
 
 void PhysicsWorld::Unregister(Collider* c) {
-    auto it = States().find(this);
-    if (it == States().end()) return;
-    auto& order = it->second->order;
+    auto& order = state_->w.order;
     auto entry = order.find(c);
     if (entry == order.end()) return;
     // The last collider takes the leaving one's place.
@@ -373,11 +387,10 @@ void PhysicsWorld::Unregister(Collider* c) {
     colliders_.pop_back();
     std::erase_if(touching_, [&](const Pair& p) { return p.first == c || p.second == c; });
     staticDirty_ = true;
-    if (colliders_.empty()) States().erase(it);  // the world may be going away
 }
 
 void PhysicsWorld::RebuildStatic() {
-    WorldState& st = StateOf(this);
+    WorldState& st = state_->w;
     st.bodies.clear();
     st.bodyColliders.clear();
     st.bodyColliderBoxes.clear();
@@ -471,6 +484,8 @@ void PhysicsWorld::RebuildStatic() {
                 u.max = {std::max(u.max.x, b.max.x), std::max(u.max.y, b.max.y), std::max(u.max.z, b.max.z)};
             }
     }
+    st.clear.assign(st.bodies.size(), {});
+    for (size_t b = 0; b < st.bodies.size(); ++b) st.clear[b].object = st.bodies[b].object;
     st.seen.assign(st.statics.size(), 0);
     st.query = 0;
     staticDirty_ = false;
@@ -482,21 +497,42 @@ void PhysicsWorld::Consider(Collider* a, Collider* b, std::vector<Pair>& now) co
 }
 
 void PhysicsWorld::Step(Scene& scene) {
+    // Falling bodies first, as the step's own motion; kinematic ones are moved by their game code.
+    const float dt = FrameClock::fixedDeltaTime;
+    for (size_t i = 0; i < bodies_.size(); ++i)
+        if (!bodies_[i]->isKinematic && bodies_[i]->Started()) bodies_[i]->Integrate(dt);
     if (colliders_.empty()) {
         touching_.clear();
         return;
     }
     if (staticDirty_) RebuildStatic();
-    WorldState& st = StateOf(this);
+    WorldState& st = state_->w;
     std::vector<Pair>& now = st.now;
     now.clear();
 
     // Every body against the static colliders of the cells under it.
     const bool anyMoving = !st.movingBodies.empty();
-    for (Body& body : st.bodies) {
+    const SceneObject* lastParent = nullptr;
+    bool plainParent = true;  // a root, or a child of a root that neither turns nor scales
+    Vector3 parentOffset;
+    for (size_t b = 0; b < st.bodies.size(); ++b) {
+        Body& body = st.bodies[b];
+        WorldState::Clear& clear = st.clear[b];
+        if (clear.byPlace && !anyMoving) {
+            const SceneObject& o = *clear.object;
+            const SceneObject* parent = o.Parent();
+            if (parent != lastParent || b == 0) {
+                lastParent = parent;
+                plainParent = !parent || (!parent->Parent() && IsIdentity(parent->localRotation) && IsOne(parent->localScale));
+                parentOffset = parent ? parent->localPosition : Vector3{};
+            }
+            if (plainParent && o.localRotation.x == 0 && o.localRotation.z == 0 && o.localScale == clear.scale &&
+                Within(o.localPosition + parentOffset, clear.at, kClearMargin))
+                continue;
+        }
         body.pose = WorldPose(*body.object);
         const bool upright = body.pose.q.x == 0 && body.pose.q.z == 0;
-        const bool placed = body.hasClear && body.clearByPlace && upright && BitwiseEqual(body.pose.s, body.clearScale) &&
+        const bool placed = body.hasClear && body.clearByPlace && upright && body.pose.s == body.clearScale &&
                             Within(body.pose.p, body.clearAt, kClearMargin);
         if (placed && body.nearCount == 0) {
             // Falling bodies are tested against the reach box, which holds the exact one.
@@ -513,6 +549,9 @@ void PhysicsWorld::Step(Scene& scene) {
         } else {
             FindNear(st, body, upright);
         }
+        clear.byPlace = body.hasClear && body.clearByPlace && body.nearCount == 0;
+        clear.at = body.clearAt;
+        clear.scale = body.clearScale;
         if (st.candidates.empty()) continue;
         for (uint32_t k = 0; k < body.count; ++k) {
             Collider* c = st.bodyColliders[body.first + k];
@@ -576,14 +615,11 @@ void PhysicsWorld::Step(Scene& scene) {
         keyed.push_back({std::min(a, b), std::max(a, b), p});
     }
     std::sort(keyed.begin(), keyed.end());
-    // A copy: a handler may disable the world's last collider, and its bookkeeping with it.
+    // A copy: a handler may disable or destroy colliders, and their bookkeeping with them.
     std::vector<Pair> events;
     events.reserve(keyed.size());
     for (const Keyed& k : keyed) events.push_back(k.pair);
-    auto registered = [&](Collider* c) {
-        auto it = States().find(this);
-        return it != States().end() && it->second->order.count(c) > 0;
-    };
+    auto registered = [&](Collider* c) { return st.order.count(c) > 0; };
     for (const Pair& p : events) {
         Collider* a = p.first;
         Collider* b = p.second;

@@ -1,6 +1,7 @@
 // Trigger and collision physics at a fixed step, and ray casts for taps.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -72,7 +73,11 @@ public:
     bool isKinematic = false;
     Vector3 velocity;
     bool resting = false;  // touching a solid collider at the last step: no falling through it
-    void FixedUpdate() override;
+    // One physics step of falling; the world runs it for the bodies that are not kinematic.
+    void Integrate(float deltaTime);
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
 };
 
 struct RaycastHit {
@@ -85,9 +90,14 @@ class PhysicsWorld {
 public:
     static inline Vector3 gravity{0, -9.81f, 0};
 
+    PhysicsWorld();
+    ~PhysicsWorld();
     void Register(Collider* c);
     void Unregister(Collider* c);
-    // After the physics-step calls: finds the pairs that began to overlap and sends their events.
+    void Register(Rigidbody* body);
+    void Unregister(Rigidbody* body);
+    // After the physics-step calls: moves the falling bodies, finds the pairs that began to
+    // overlap and sends their events.
     void Step(Scene& scene);
     std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance = 1e6f) const;
     size_t ColliderCount() const { return colliders_.size(); }
@@ -95,15 +105,15 @@ public:
 private:
     using Pair = std::pair<Collider*, Collider*>;
     void Consider(Collider* a, Collider* b, std::vector<Pair>& now) const;
-    std::vector<Collider*> dynamic_, moving_;  // per step scratch
 
     std::vector<Collider*> colliders_;
+    std::vector<Rigidbody*> bodies_;  // enabled, in the order they were enabled
     std::vector<Pair> touching_;  // sorted
     // Broad phase: a uniform grid over the static colliders, rebuilt when they change.
     bool staticDirty_ = true;
     float cell_ = 4.0f;
-    std::unordered_map<uint64_t, std::vector<Collider*>> staticGrid_;
-    std::vector<Collider*> bigStatics_;
     void RebuildStatic();
-    uint64_t CellKey(int x, int y, int z) const;
+    // The bodies, the grid and the registration order (in Physics.cpp).
+    struct State;
+    std::unique_ptr<State> state_;
 };

@@ -2,7 +2,6 @@
 #include "platform/Scene.h"
 
 #include <algorithm>
-#include <typeinfo>
 #include <unordered_set>
 
 #include "platform/Clock.h"
@@ -169,8 +168,7 @@ void Scene::ComponentAttached(Component* c) {
     components_.push_back(c);
     const unsigned hooks = c->Hooks();
     if (hooks & Component::kUpdate) updaters_.push_back(c);
-    if (hooks & Component::kFixedUpdate)
-        fixedUpdaters_.push_back({c, typeid(*c) == typeid(Rigidbody) ? static_cast<const Rigidbody*>(c) : nullptr});
+    if (hooks & Component::kFixedUpdate) fixedUpdaters_.push_back(c);
     if (building_ > 0) {
         pendingAwake_.push_back(c);
         return;
@@ -362,7 +360,7 @@ void Scene::Compact() {
     auto dead = [](Component* c) { return c->destroyed_; };
     std::erase_if(components_, dead);
     std::erase_if(updaters_, dead);
-    std::erase_if(fixedUpdaters_, [](const FixedUpdater& f) { return f.component->destroyed_; });
+    std::erase_if(fixedUpdaters_, dead);
     std::erase_if(pendingStart_, dead);
     std::erase_if(pendingAwake_, dead);
     std::erase_if(routines_, [&](auto& s) { return s->owner->destroyed_ && s.get() != resuming_; });
@@ -469,9 +467,7 @@ void Scene::Frame(float deltaTime) {
         FrameClock::inFixedStep = true;
         const size_t n = fixedUpdaters_.size();
         for (size_t i = 0; i < n && i < fixedUpdaters_.size(); ++i) {
-            const FixedUpdater& f = fixedUpdaters_[i];
-            if (f.body && f.body->isKinematic) continue;
-            Component* c = f.component;
+            Component* c = fixedUpdaters_[i];
             if (c->started_ && !c->destroyed_ && c->IsActiveAndEnabled()) Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); });
         }
         physics_->Step(*this);

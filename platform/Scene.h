@@ -160,13 +160,9 @@ private:
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> components_;  // creation order
     std::vector<Component*> updaters_;  // the ones with frame calls
-    // The ones with physics-step calls. A rigidbody's step does nothing while it is kinematic (a
-    // running horse): knowing the body skips the call and the look at its object.
-    struct FixedUpdater {
-        Component* component;
-        const Rigidbody* body;  // the component when it is exactly a Rigidbody, else null
-    };
-    std::vector<FixedUpdater> fixedUpdaters_;
+    // The ones with physics-step calls. Rigidbodies are not among them: the physics world moves
+    // the falling ones itself, so the kinematic ones (running horses) cost the step nothing.
+    std::vector<Component*> fixedUpdaters_;
     std::vector<Component*> pendingStart_;
     std::vector<SceneObject*> pendingDestroy_;
     // Destroyed objects wait here until the lists drop their components in one pass (Compact), so a

@@ -12,6 +12,8 @@
 #include "platform/Effects.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
+#include "tracks/HoresHerd.h"
+#include "tracks/HorseLane.h"
 #include "tracks/MapManagment.h"
 #include "ui/UiManager.h"
 
@@ -19,19 +21,6 @@ namespace {
 const std::string kForward = "Forward";
 const std::string kTurn = "Turn";
 constexpr const char* kSlowRun = "SlowRun";
-
-// A horse's parent is its track: a root that neither turns nor scales, so world and local places
-// differ by the track's offset alone (the scene's general transform gives the same numbers, slower).
-inline const SceneObject* PlainRootParent(const SceneObject& o) {
-    const SceneObject* p = o.Parent();
-    if (p && !p->Parent() && BitwiseEqual(p->localRotation, Quaternion::Identity()) && BitwiseEqual(p->localScale, Vector3::One()))
-        return p;
-    return nullptr;
-}
-
-Vector3 WorldPosition(const SceneObject& o, const SceneObject* plainParent) {
-    return plainParent ? o.localPosition + plainParent->localPosition : o.Position();
-}
 }  // namespace
 
 void HoresController::Awake() {
@@ -50,112 +39,31 @@ void HoresController::Start() {
     _RandomTargetRadios = RandomTargetRadios;
     FastRun();
     ScheduleSlowRun(static_cast<float>(Random::Range(2, 4)));
+    herd_ = HoresHerd::Join(this);
 }
 
-HoresController::Way HoresController::WayOf(Vector3 v) {
-    const float length2 = v.SqrMagnitude();
-    return {v, length2, std::sqrt(length2)};  // as Vector3::Magnitude
+void HoresController::OnEnable() {
+    // A horse enabled again after its start rejoins its herd; a new one joins at its start.
+    if (Started() && !herd_) herd_ = HoresHerd::Join(this);
 }
 
-float HoresController::SpringDecay(float omega, float deltaTime) {
-    // The frame time rarely changes: every horse of a frame shares the one division.
-    static float lastOmega = 0, lastDeltaTime = -1, lastDecay = 1;
-    if (omega != lastOmega || deltaTime != lastDeltaTime) {
-        const float x = omega * deltaTime;
-        lastDecay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-        lastOmega = omega;
-        lastDeltaTime = deltaTime;
-    }
-    return lastDecay;
-}
-
-float HoresController::DampedParameter::Step(float target, float omega, float exp, float deltaTime) {
-    const float change = value - target;
-    const float temp = (velocity + omega * change) * deltaTime;
-    velocity = (velocity - omega * temp) * exp;
-    value = target + (change + temp) * exp;
-    return value;
-}
-
-[[gnu::always_inline]] inline void HoresController::Turn() {
-    const float t = std::clamp(m_ForwardAmount, 0.0f, 1.0f);
-    const float turnSpeed = m_StationaryTurnSpeed + (m_MovingTurnSpeed - m_StationaryTurnSpeed) * t;
-    const float degrees = m_TurnAmount * turnSpeed * FrameClock::deltaTime;
-    if (degrees == 0.0f) return;
-    // A turn about the horse's own up axis.
-    float sine, cosine;
-    FastSinCos(degrees * kDeg2Rad * 0.5f, sine, cosine);
-    SceneObject* self = Object();
-    const Quaternion& r = self->localRotation;
-    // The product of unit quaternions is unit up to rounding: one Newton step renormalises it.
-    if (r.x == 0.0f && r.z == 0.0f) {
-        // Upright: the product keeps to the vertical.
-        const float y = r.w * sine + r.y * cosine, w = r.w * cosine - r.y * sine;
-        const float inv = 1.5f - 0.5f * (y * y + w * w);
-        self->localRotation = {0.0f, y * inv, 0.0f, w * inv};
-        return;
-    }
-    const Quaternion q = r * Quaternion{0, sine, 0, cosine};
-    const float n2 = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
-    const float inv = 1.5f - 0.5f * n2;
-    self->localRotation = {q.x * inv, q.y * inv, q.z * inv, q.w * inv};
-}
-
-// Inlined into Update, the horses' hot path; the arrival work stays out of line.
-[[gnu::always_inline]] inline void HoresController::Steer(const Way& way, float speed, Vector3 pos, const Way& toTarget, const SceneObject* plain) {
-    // One reciprocal of the way to the target serves the step and, when the move is that way (as
-    // in Update), its normalising too.
-    const float inverse = toTarget.length > 0.0f ? 1.0f / toTarget.length : 0.0f;
-    const float scale = way.length2 > 1.0f ? (&way == &toTarget ? inverse : 1.0f / way.length) : 1.0f;
-    // The move in the horse's own frame, not yet scaled: the heading does not depend on length.
-    SceneObject* self = Object();
-    const Quaternion& q = self->localRotation;
-    float x, z;
-    if (plain && q.x == 0.0f && q.z == 0.0f) {
-        // Turned about the vertical only, as running horses are: the inverse turn in the plane.
-        const float c = 1.0f - 2.0f * q.y * q.y, s = 2.0f * q.w * q.y;
-        x = c * way.v.x - s * way.v.z;
-        z = s * way.v.x + c * way.v.z;
-    } else {
-        const Vector3 local = plain ? q.Inverse() * way.v : self->InverseTransformDirection(way.v);
-        x = local.x;
-        z = local.z;
-    }
-    m_TurnAmount = FastAtan2(x, z) * speed;
-    m_ForwardAmount = z * scale * speed;
-    const float dt = FrameClock::deltaTime;
-    if (animator_) {
-        constexpr float omega = 2.0f / kAnimationDamping;
-        const float decay = SpringDecay(omega, dt);
-        animator_->SetFloatAt(forwardParam_, forward_.Step(m_ForwardAmount, omega, decay, dt));
-        animator_->SetFloatAt(turnParam_, turn_.Step(m_TurnAmount, omega, decay, dt));
-    }
-    Turn();
-    // Vector3::MoveTowards(pos, Currat_target_pos, dt * Speed) with the way already measured.
-    const float maxDelta = dt * Speed;
-    const Vector3 next = toTarget.length <= maxDelta || toTarget.length == 0.0f
-                             ? Currat_target_pos
-                             : pos + toTarget.v * (maxDelta * inverse);
-    if (plain)
-        self->localPosition = next - plain->localPosition;
-    else
-        self->SetPosition(next);
+void HoresController::OnDisable() {
+    if (herd_) herd_->Leave(this);
+    herd_ = nullptr;
 }
 
 void HoresController::Update() {
-    SceneObject* self = Object();
-    const SceneObject* plain = PlainRootParent(*self);
-    const Vector3 pos = WorldPosition(*self, plain);
-    Way toTarget = WayOf(Currat_target_pos - pos);
-    if (toTarget.length < TargetRadios) {
-        if (!Arrive()) return;
-        toTarget = WayOf(Currat_target_pos - pos);
+    const Vector3 pos = Object()->Position();
+    if ((Currat_target_pos - pos).Magnitude() < TargetRadios && !Arrive()) return;
+    if (HoresHerd::RunsAsLane(*this)) {
+        HoresHerd::StepLane(*this, FrameClock::deltaTime);
+    } else {
+        SteerGeneral(Currat_target_pos - pos, Speed);
     }
-    Steer(toTarget, Speed, pos, toTarget, plain);
-    if (BootTime_Managment::IsActive || IsFastHores) HoldSprint();
+    if (HoldsSprint()) HoldSprint();
 }
 
-[[gnu::noinline]] bool HoresController::Arrive() {
+bool HoresController::Arrive() {
     if (DestrildAfterArraiwDestination) {
         if (mapManagment) std::erase(mapManagment->mapData.AllHoresList, this);
         GetScene()->Destroy(Object());
@@ -200,13 +108,40 @@ Vector3 HoresController::ScatteredTarget(int32_t index) const {
     return {w.x + sideX * lane + (x - w.x) * (1 - kLaneShare), w.y, w.z + sideZ * lane + (z - w.z) * (1 - kLaneShare)};
 }
 
-void HoresController::Move(Vector3 move, float speed) {
-    const SceneObject* plain = PlainRootParent(*Object());
-    const Vector3 pos = WorldPosition(*Object(), plain);
-    Steer(WayOf(move), speed, pos, WayOf(Currat_target_pos - pos), plain);
+void HoresController::Move(Vector3 move, float speed) { SteerGeneral(move, speed); }
+
+// The frame's steering in general form: any parent and any tilt.
+void HoresController::SteerGeneral(Vector3 move, float speed) {
+    SceneObject* self = Object();
+    if (move.Magnitude() > 1.0f) move = move.Normalized();
+    const Vector3 local = self->InverseTransformDirection(move);
+    m_TurnAmount = FastAtan2(local.x, local.z) * speed;
+    m_ForwardAmount = local.z * speed;
+    const float dt = FrameClock::deltaTime;
+    if (animator_) {
+        const float decay = horse_lane::SpringDecay(dt);
+        horse_lane::Spring(forward_, forwardVelocity_, m_ForwardAmount, dt, decay);
+        horse_lane::Spring(turn_, turnVelocity_, m_TurnAmount, dt, decay);
+        animator_->SetFloatAt(forwardParam_, forward_);
+        animator_->SetFloatAt(turnParam_, turn_);
+    }
+    ApplyExtraTurnRotation();
+    self->SetPosition(Vector3::MoveTowards(self->Position(), Currat_target_pos, dt * Speed));
 }
 
-void HoresController::ApplyExtraTurnRotation() { Turn(); }
+void HoresController::ApplyExtraTurnRotation() {
+    const float t = std::clamp(m_ForwardAmount, 0.0f, 1.0f);
+    const float turnSpeed = m_StationaryTurnSpeed + (m_MovingTurnSpeed - m_StationaryTurnSpeed) * t;
+    const float degrees = m_TurnAmount * turnSpeed * FrameClock::deltaTime;
+    if (degrees == 0.0f) return;
+    // A turn about the horse's own up axis; one Newton step renormalises the product.
+    float sine, cosine;
+    FastSinCos(degrees * kDeg2Rad * 0.5f, sine, cosine);
+    SceneObject* self = Object();
+    const Quaternion q = self->localRotation * Quaternion{0, sine, 0, cosine};
+    const float inv = 1.5f - 0.5f * (q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    self->localRotation = {q.x * inv, q.y * inv, q.z * inv, q.w * inv};
+}
 
 void HoresController::FastRun() {
     Speed = kSprintSpeed;

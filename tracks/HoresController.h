@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "boosts/BootTime_Managment.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 
 class Animator;
+class HoresHerd;
 class MapManagment;
 
 class HoresController : public ComponentOf<HoresController> {
@@ -47,41 +49,33 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    // The per-frame update of this horse alone. The loop does not call it: the horse's herd
+    // (HoresHerd) runs the frames of all its horses as one batch, the same steps in the same order.
     void Update() override;
+    unsigned Hooks() const override { return 0; }
 
 private:
-    // Takes the next waypoint (or leaves, for a temporary horse); false when the horse is gone.
+    friend class HoresHerd;
     // The point to head for around waypoint `index`: the drawn scatter, shifted into this horse's lane.
     Vector3 ScatteredTarget(int32_t index) const;
     // This horse's lane, from -1 (one edge of the scatter) to 1 (the other).
     float Lane() const;
     static constexpr float kLaneShare = 0.8f;  // the part of the scatter the lane takes
+    // Takes the next waypoint (or leaves, for a temporary horse); false when the horse is gone.
     bool Arrive();
-    void Turn();
+    // The frame after the arrival check, for a horse that is not upright under a plain track.
+    void SteerGeneral(Vector3 move, float speed);
+    // The held sprint of the speed boost and the fast horse.
+    bool HoldsSprint() const { return BootTime_Managment::IsActive || IsFastHores; }
     void ScheduleSlowRun(float delay);
     void HoldSprint();
     void HoldExpired();
 
-    // "Forward" and "Turn" approach their targets with the Animator's own critically damped spring;
-    // keeping the spring here hands the Animator one value per parameter and frame instead of a
-    // value and a velocity, which halves its lookups on the horses' hot path.
-    struct DampedParameter {
-        float value = 0, velocity = 0;
-        // `omega` is 2 / damping time and `decay` the spring's factor for this frame (SpringDecay).
-        float Step(float target, float omega, float decay, float deltaTime);
-    };
-    static float SpringDecay(float omega, float deltaTime);
-    // A vector with its squared length and length, measured once for the frame.
-    struct Way {
-        Vector3 v;
-        float length2 = 0, length = 0;
-    };
-    static Way WayOf(Vector3 v);
-    // Move from the horse's position `pos`, with `toTarget` the way from there to
-    // Currat_target_pos and `plainParent` a plain root track or null: Update has all of them from
-    // its arrival check and the place does not change until the final step.
-    void Steer(const Way& move, float speed, Vector3 pos, const Way& toTarget, const SceneObject* plainParent);
-    DampedParameter forward_, turn_;
+    // "Forward" and "Turn" approach their targets with the Animator's own critically damped
+    // spring, kept here so the Animator is handed one value per parameter and frame.
+    float forward_ = 0, forwardVelocity_ = 0, turn_ = 0, turnVelocity_ = 0;
     Animator* animator_ = nullptr;
     int forwardParam_ = -1, turnParam_ = -1;  // places of "Forward" and "Turn" in animator_
     // The held sprint (speed boost, fast horse) renews its one-second slow-down every frame. Rather
@@ -89,4 +83,5 @@ private:
     // for the rest: the slow-down still comes exactly one second after the last held frame.
     double holdUntil_ = 0.0;
     bool holdTimerPending_ = false;
+    HoresHerd* herd_ = nullptr;
 };

@@ -18,6 +18,8 @@ class HudBatch {
 public:
     void Clear() { vertices_.clear(); }
     const std::vector<HudVertex>& Vertices() const { return vertices_; }
+    // Quads made before (a kept label), in their order.
+    void Append(const std::vector<HudVertex>& quads) { vertices_.insert(vertices_.end(), quads.begin(), quads.end()); }
 
     // An atlas rectangle stretched over x0..x1, y0..y1 (the rectangle's top row at y1).
     void Textured(float x0, float y0, float x1, float y1, const AtlasRect& r, Color top, Color bottom);

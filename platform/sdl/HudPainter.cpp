@@ -57,6 +57,7 @@ bool IsButtonEffect(const SceneObject* o) {
 
 void HudPainter::Paint(const std::vector<UiNode>& nodes, HudBatch& b, double time, int pixelWidth, int pixelHeight) {
     now_ = time;
+    texts_.EndFrame();
     // Open panels lie over the floating coin labels, and the top-most one over a dimmed screen, so
     // nothing behind it competes with it.
     constexpr size_t kNone = static_cast<size_t>(-1);
@@ -268,11 +269,27 @@ void HudPainter::DrawText(const UiNode& n, const Text& t, HudBatch& b, float pre
     if (!font_.Loaded()) return;
     const float s = n.scale;
     const float x0 = n.rect.x * s, y0 = n.rect.y * s - press * 2 * s, w = n.rect.w * s, h = n.rect.h * s;
-    float px = t.fontSize * s;
-    const float maxW = std::max(1.0f, w - 4 * s);
+    Color c = t.color;
+    if (n.disabled) c = WithAlpha(Greyed(c), 0.85f);
     std::string shown = t.text;
     if (OnButton(n.object))
         for (char& ch : shown) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    // A label is laid out again only when something its quads depend on changed.
+    HudTextCache::Key key{shown, x0, y0, w, h, s, t.fontSize, c, t.alignment};
+    if (const std::vector<HudVertex>* kept = texts_.Find(n.object->Id(), key)) {
+        b.Append(*kept);
+        return;
+    }
+    HudBatch quads;
+    LayOutText(shown, t, x0, y0, w, h, s, c, quads);
+    b.Append(quads.Vertices());
+    texts_.Store(n.object->Id(), std::move(key), quads.Vertices());
+}
+
+void HudPainter::LayOutText(const std::string& shown, const Text& t, float x0, float y0, float w, float h, float s,
+                            Color c, HudBatch& b) {
+    float px = t.fontSize * s;
+    const float maxW = std::max(1.0f, w - 4 * s);
     std::vector<std::string> lines = Wrap(shown, px, maxW);
     float widest = 0;
     for (auto& l : lines) widest = std::max(widest, font_.Measure(l) * px / HudFont::kBasePx);
@@ -285,8 +302,6 @@ void HudPainter::DrawText(const UiNode& n, const Text& t, HudBatch& b, float pre
     const float k = px / HudFont::kBasePx;
     const float lh = font_.LineHeight() * k;
 
-    Color c = t.color;
-    if (n.disabled) c = WithAlpha(Greyed(c), 0.85f);
     // Light text gets a dark outline so it reads over the scene and over light panels alike.
     const bool outline = Luminance(c) > 0.55f;
     const float outlineField = std::clamp(1.8f / k, 1.2f, 4.8f) * HudFont::kFieldPerPixel;

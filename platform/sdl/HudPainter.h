@@ -9,6 +9,7 @@
 
 #include "platform/sdl/HudBatch.h"
 #include "platform/sdl/HudFont.h"
+#include "platform/sdl/HudTextCache.h"
 #include "platform/sdl/SpriteLibrary.h"
 #include "platform/sdl/UiLayout.h"
 
@@ -38,12 +39,16 @@ private:
     void DrawToggle(const UiNode& n, HudBatch& b);
     void DrawStars(float x0, float y0, float x1, float y1, float filled, HudBatch& b);
     void DrawText(const UiNode& n, const Text& t, HudBatch& b, float press);
+    // `shown` is the label's text as drawn (capitals on a button).
+    void LayOutText(const std::string& shown, const Text& t, float x0, float y0, float w, float h, float s, Color c,
+                    HudBatch& b);
     void PaintNode(const UiNode& n, HudBatch& b, double time, int pixelWidth, int pixelHeight);
     void DrawSparkles(const ParticleEffect& pe, const UiRect& rect, float scale, uint64_t id, HudBatch& b, double time);
 
     TextureAtlas& atlas_;
     HudFont& font_;
     SpriteLibrary& sprites_;
+    HudTextCache texts_;
     uint64_t pressedId_ = 0;
     double pressedAt_ = -10;
     double now_ = 0;

@@ -4,9 +4,13 @@
 #include <epoxy/gl.h>
 
 #include <cstddef>
+#include <cstring>
 
 #include "platform/sdl/HudBatch.h"
 #include "platform/sdl/TextureAtlas.h"
+
+// The quads are compared as bytes: a vertex has no padding.
+static_assert(sizeof(HudVertex) == 9 * sizeof(float) + 4);
 
 namespace {
 const char* kVs = R"(#version 330 core
@@ -121,7 +125,12 @@ void HudRenderer::Draw(const HudBatch& batch, TextureAtlas& atlas, int width, in
     glBindTexture(GL_TEXTURE_2D, texture_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(HudVertex)), v.data(), GL_STREAM_DRAW);
+    // A frame whose quads are those of the last one draws from the buffer as it is.
+    if (v.size() != uploaded_.size() || std::memcmp(v.data(), uploaded_.data(), v.size() * sizeof(HudVertex)) != 0) {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(HudVertex)), v.data(), GL_STREAM_DRAW);
+        uploaded_ = v;
+        ++uploads_;
+    }
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
     glBindVertexArray(0);
     glDisable(GL_BLEND);

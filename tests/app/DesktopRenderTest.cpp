@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "TempFolder.h"
@@ -293,16 +294,29 @@ TEST(DesktopFontTest, DecodesTextAndMeasuresTheFont) {
     EXPECT_EQ(painter.Wrap("one\ntwo", 28, 1000), (std::vector<std::string>{"one", "two"}));
 }
 
-TEST(DesktopHudTest, ADisabledButtonLooksGreyAndLabelsScaleWithTheWindow) {
-    TextureAtlas atlas(512);
+// The HUD's painter over the system font and our own drawn sprites, with an empty canvas.
+struct HudRig {
+    TextureAtlas atlas{512};
     HudFont font;
-    std::string error;
-    if (!font.Load(HudFont::DefaultFile("/nonexistent"), &atlas, error)) GTEST_SKIP() << error;
-    SpriteLibrary sprites(atlas, "/nonexistent");
-    HudPainter painter(atlas, font, sprites);
+    SpriteLibrary sprites{atlas, "/nonexistent"};
+    HudPainter painter{atlas, font, sprites};
     Scene scene;
-    SceneObject* canvas = scene.CreateObject("Canvas");
-    canvas->AddComponent<Canvas>();
+    SceneObject* canvas = nullptr;
+    std::string error;
+    bool Ready() {
+        if (!font.Load(HudFont::DefaultFile("/nonexistent"), &atlas, error)) return false;
+        canvas = scene.CreateObject("Canvas");
+        canvas->AddComponent<Canvas>();
+        return true;
+    }
+};
+
+TEST(DesktopHudTest, ADisabledButtonLooksGreyAndLabelsScaleWithTheWindow) {
+    HudRig rig;
+    if (!rig.Ready()) GTEST_SKIP() << rig.error;
+    HudPainter& painter = rig.painter;
+    Scene& scene = rig.scene;
+    SceneObject* canvas = rig.canvas;
     SceneObject* button = scene.CreateObject("Up_btn", canvas);
     button->AddComponent<RectTransform>()->sizeDelta = {200, 80};
     button->AddComponent<Image>()->sprite = "button_green";
@@ -330,6 +344,51 @@ TEST(DesktopHudTest, ADisabledButtonLooksGreyAndLabelsScaleWithTheWindow) {
     EXPECT_GT(enabledSat, 100);
     EXPECT_LT(disabledSat, enabledSat * 0.4f);
     EXPECT_NEAR(big, small * 2, small * 0.05f);
+}
+
+// Labels are kept as quads between frames: every change of what they show lays them out anew.
+TEST(DesktopHudTest, AKeptLabelFollowsEveryChangeOfTextSizePlaceAndColour) {
+    HudRig rig;
+    if (!rig.Ready()) GTEST_SKIP() << rig.error;
+    SceneObject* label = rig.scene.CreateObject("Coins_txt", rig.canvas);
+    auto* rect = label->AddComponent<RectTransform>();
+    rect->sizeDelta = {400, 100};
+    Text* text = label->AddComponent<Text>();
+    text->text = "$ 8";
+    auto glyphs = [&] {
+        HudBatch batch;
+        rig.painter.Paint(UiLayout::Build(rig.scene, 540, 960), batch, 0, 540, 960);
+        std::vector<HudVertex> out;
+        for (const HudVertex& v : batch.Vertices())
+            if (v.mode == 1) out.push_back(v);
+        return out;
+    };
+    auto same = [](const std::vector<HudVertex>& a, const std::vector<HudVertex>& b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(HudVertex)) == 0;
+    };
+    const std::vector<HudVertex> first = glyphs();
+    ASSERT_EQ(first.size(), 12u) << "two glyphs";
+    EXPECT_TRUE(same(glyphs(), first)) << "an unchanged label draws the same quads";
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<bool(const std::vector<HudVertex>&)> shows;
+    };
+    const Case cases[] = {
+        {"text", [&] { text->text = "$ 88"; }, [](const auto& q) { return q.size() == 18; }},
+        {"size", [&] { text->fontSize = 40; }, [&](const auto& q) { return q[0].y - q[2].y > first[0].y - first[2].y; }},
+        {"place", [&] { rect->anchoredPosition = {50, 0}; }, [&](const auto& q) { return q[0].x > first[0].x + 40; }},
+        {"colour", [&] { text->color = {1, 0, 0, 1}; }, [](const auto& q) { return q[0].r == 255 && q[0].g == 0; }},
+    };
+    for (const Case& c : cases) {
+        text->text = "$ 8", text->fontSize = 28, rect->anchoredPosition = {0, 0}, text->color = {1, 1, 1, 1};
+        ASSERT_TRUE(same(glyphs(), first)) << c.what;
+        c.change();
+        const std::vector<HudVertex> now = glyphs();
+        EXPECT_FALSE(same(now, first)) << c.what;
+        EXPECT_TRUE(c.shows(now)) << c.what;
+    }
 }
 }  // namespace
 #endif
