@@ -88,15 +88,6 @@ std::optional<SimPolicy::Kind> SimPolicy::Parse(const std::string& name) {
     return std::nullopt;
 }
 
-const char* SimPolicy::Name(Kind kind) {
-    switch (kind) {
-        case Kind::Idle: return "idle";
-        case Kind::Buyer: return "buyer";
-        case Kind::Active: return "active";
-    }
-    return "?";
-}
-
 SimPolicy::SimPolicy(Kind kind, SimRecorder& recorder, std::ostream& actions)
     : kind_(kind), recorder_(recorder), actions_(actions) {}
 

@@ -18,7 +18,6 @@ class SimPolicy {
 public:
     enum class Kind { Idle, Buyer, Active };
     static std::optional<Kind> Parse(const std::string& name);
-    static const char* Name(Kind kind);
 
     // Every press is also written to `actions` as a script line, so a plain headless run with that
     // script replays the play-through.
