@@ -20,6 +20,7 @@
 #include "app/Script.h"
 #include "app/UiScriptActions.h"
 #include "app/UiDump.h"
+#include "boosts/BoostComponents.h"
 #include "core/CoreComponents.h"
 #include "platform/DevTools.h"
 #include "platform/PanelStack.h"
@@ -35,6 +36,7 @@
 #include "platform/Scene.h"
 #include "platform/SceneLoader.h"
 #include "tracks/TrackComponents.h"
+#include "ui/CollectionComponents.h"
 #include "ui/UiComponents.h"
 
 namespace {
@@ -97,6 +99,8 @@ void RegisterGameTypes() {
     RegisterCoreComponents();
     RegisterTrackComponents();
     RegisterUiComponents();
+    RegisterCollectionComponents();
+    RegisterBoostComponents();
     RegisterAdsComponents();
     Script::RegisterBuiltinActions();
     RegisterUiScriptActions();

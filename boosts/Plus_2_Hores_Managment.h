@@ -1,10 +1,18 @@
 // The two-extra-horses offer and boost; temporary horses leave when its time is up.
 #pragma once
-#include "platform/Component.h"
+#include "boosts/BoostOffer.h"
 
-class Plus_2_Hores_Managment : public ComponentOf<Plus_2_Hores_Managment> {
+class Plus_2_Hores_Managment : public ComponentOf<Plus_2_Hores_Managment, BoostOffer> {
 public:
-    // Starts the 60-second boost and hides its offer panel (the reward of its video).
+    bool IsActive = false;
+    static inline float TimerCounter = 0.0f;  // read by every temporary horse at the end of a lap
+
+    // Starts the 60-second boost, hides its offer panel and sends two temporary horses onto every
+    // owned track, one at once and one 2 seconds later (the reward of its video).
     void Button_press();
-    static inline float TimerCounter = 0.0f;
+
+protected:
+    bool& Active() override { return IsActive; }
+    float& Counter() override { return TimerCounter; }
+    SceneObject* OfferPanel() const override;
 };

@@ -1,10 +1,17 @@
 // The double-experience offer and boost.
 #pragma once
-#include "platform/Component.h"
+#include "boosts/BoostOffer.h"
 
-class TwoX_Experience : public ComponentOf<TwoX_Experience> {
+class TwoX_Experience : public ComponentOf<TwoX_Experience, BoostOffer> {
 public:
+    static inline bool IsActive = false;  // read by the finish lines at every crossing
+    float TimerCounter = 0.0f;
+
     // Starts the 60-second boost and hides its offer panel (the reward of its video).
     void Button_press();
-    static inline bool IsActive = false;
+
+protected:
+    bool& Active() override { return IsActive; }
+    float& Counter() override { return TimerCounter; }
+    SceneObject* OfferPanel() const override;
 };

@@ -10,6 +10,7 @@
 #include "ui/AudioManager.h"
 #include "ui/LevelUp_pnl.h"
 #include "ui/LoadingScene.h"
+#include "ui/MegaHorseUnlock_pnl.h"
 #include "ui/Setting.h"
 #include "ui/UiManager.h"
 
@@ -69,6 +70,7 @@ void ReadUiManager(SceneObject& o, const Fields& f, SceneLoader& loader) {
     loader.Ref(f, "MegaHores_Pnl", u->MegaHores_Pnl);
     loader.Ref(f, "TwoX_Pnl", u->TwoX_Pnl);
     loader.Ref(f, "PrasnalManager_pnl", u->PrasnalManager_pnl);
+    loader.Ref(f, "MegaHoresUnlock_pnl", u->MegaHoresUnlock_pnl);
     loader.Ref(f, "Privacy_pnl", u->Privacy_pnl);
     loader.Ref(f, "TwoX1Min_PS", u->TwoX1Min_PS);
     const std::string where = f.Where();

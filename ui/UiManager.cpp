@@ -12,6 +12,7 @@
 #include "core/AbbrevationUtility.h"
 #include "core/GameManager.h"
 #include "core/NumberText.h"
+#include "core/PrefCheck.h"
 #include "platform/Device.h"
 #include "platform/Effects.h"
 #include "platform/Log.h"
@@ -127,8 +128,8 @@ void UiManager::Start() {
     UpdateValue_Map_btn();
     SetShown(Hand, GameManager::GameTutorial == 0);
     InvokeRepeating("Active_TwoX1Min", 0.0f, 20.0f, [this] { Active_TwoX1Min(); });
-    if (PrasnalManager_Btn) PrasnalManager_Btn->Object()->SetActive(!PersonalManager_pnl::PersonalManager);
-    if (Twox_IAP_btn) Twox_IAP_btn->Object()->SetActive(!TwoX_pnl::TwoXEarning);
+    if (PrasnalManager_Btn) PrasnalManager_Btn->Object()->SetActive(!PrefCheck::Flag(PersonalManager_pnl::PersonalManager));
+    if (Twox_IAP_btn) Twox_IAP_btn->Object()->SetActive(!PrefCheck::Flag(TwoX_pnl::TwoXEarning));
     // Shown on the first start only, whatever the player does with it.
     if (Privacy_pnl && PrivacyAccepted == "No")
         PanelStack::Open(*Privacy_pnl);
@@ -157,8 +158,9 @@ void UiManager::UpdateBottom() {
     SetText(Map_Name_txt, map.MapName);
     SetText(Total_Hores_txt, std::to_string(map.TotalHores.Get()));
     int32_t earning = map.HoresEarnCoin;
-    // A 32-bit doubling that wraps like the earning's own arithmetic.
-    if (gm->DoubleEarningTime > 0) earning = static_cast<int32_t>(static_cast<uint32_t>(earning) * 2u);
+    // Every crossing pays twice under double earnings or the perk; a 32-bit doubling that wraps
+    // like the earning's own arithmetic.
+    if (gm->DoubleEarningTime > 0 || TwoX_pnl::TwoXEarning) earning = static_cast<int32_t>(static_cast<uint32_t>(earning) * 2u);
     SetText(Hores_Earn_Coin_txt, DollarAbbreviated(earningMemo, static_cast<float>(earning)));
     const int32_t level = map.CurrantLevel;
     SetText(Currrant_Lvl_txt, "LVL " + std::to_string(level));

@@ -106,6 +106,12 @@ public:
     // Level-up panel.
     void OpanLevelUp_Pnl();
 
+    // The component T on one of the screen's panels (a field of the published screen), or null.
+    template <class T>
+    static T* PanelComponent(SceneObject* UiManager::*panel) {
+        return inst && inst->*panel ? (inst->*panel)->GetComponent<T>() : nullptr;
+    }
+
     // Panels opened and closed by their controls, by object name.
     void ShowPanel(const std::string& name);
     void HidePanel(const std::string& name);

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "FurlongProcess.h"
+#include "ScriptedGame.h"
 #include "TempFolder.h"
 #include "app/GameApp.h"
 #include "core/AbbrevationUtility.h"
@@ -136,12 +137,7 @@ protected:
     }
     // An element of a dump by name, or by the end of its path where names repeat.
     static const json& Element(const json& dump, const std::string& nameOrPathEnd) {
-        if (dump.contains(nameOrPathEnd)) return dump[nameOrPathEnd];
-        for (auto it = dump.begin(); it != dump.end(); ++it)
-            if (it.key().ends_with("/" + nameOrPathEnd)) return it.value();
-        static const json none = {{"missing", true}};
-        ADD_FAILURE() << "no element " << nameOrPathEnd;
-        return none;
+        return ScriptedGame::Element(dump, nameOrPathEnd);
     }
     static std::string TextOf(const json& dump, const std::string& name) { return Element(dump, name).value("text", "?"); }
     static bool Shown(const json& dump, const std::string& name) { return Element(dump, name).value("active", false); }

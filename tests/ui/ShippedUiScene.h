@@ -1,5 +1,6 @@
-// The interface content as shipped (ui.json with the welcome-back panel under the main screen),
-// built over a game state of six tracks as the game content has, with an in-memory store.
+// The interface content as shipped (ui.json with the welcome-back, perk and collection panels under
+// the main screen), built over a game state of six tracks as the game content has, with an in-memory
+// store.
 #pragma once
 #include <filesystem>
 #include <string>
@@ -36,7 +37,8 @@ public:
         gm->CurrantMap = gm->AllMapList[0];
         SceneLoader loader(scene);
         loader.Build(ReadContentJson("ui.json"), "ui.json");
-        loader.Build(ReadContentJson("welcome.json"), "welcome.json", loader.Resolve("Canvas/UiManager", "welcome.json"));
+        for (const char* file : {"welcome.json", "perks.json", "collection.json"})
+            loader.Build(ReadContentJson(file), file, loader.Resolve("Canvas/UiManager", file));
         loader.Finish();
         scene.EndBuild();
     }

@@ -62,7 +62,7 @@ TEST_F(UiContentTest, EveryReferenceOfTheScreenResolves) {
         {"GetReward_pnl", u.GetReward_pnl}, {"RewardValue_txt", u.RewardValue_txt}, {"RewardMsg_txt", u.RewardMsg_txt},
         {"GiftBox_Pnl", u.GiftBox_Pnl}, {"Collaction_pnl", u.Collaction_pnl}, {"MegaHores_Pnl", u.MegaHores_Pnl},
         {"TwoX_Pnl", u.TwoX_Pnl}, {"PrasnalManager_pnl", u.PrasnalManager_pnl}, {"Privacy_pnl", u.Privacy_pnl},
-        {"TwoX1Min_PS", u.TwoX1Min_PS}};
+        {"TwoX1Min_PS", u.TwoX1Min_PS}, {"MegaHoresUnlock_pnl", u.MegaHoresUnlock_pnl}};
     for (const auto& [name, p] : refs) EXPECT_NE(p, nullptr) << name;
     const LevelUp_pnl& l = *u.levelUp_Pnl;
     for (const void* p : std::initializer_list<const void*>{l.LevelUpPnl_Level_txt, l.Bonus_txt, l.NewTrack_txt, l.Map_ic,
