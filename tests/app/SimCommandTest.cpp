@@ -314,3 +314,30 @@ TEST_F(SimCommandTest, TheActivePlayerVisitsTapsWatchesVideosAndIsPaidForTheTime
         EXPECT_EQ(timeline[minute - 1].at("balance"), timeline[5].at("balance")) << minute;
     }
 }
+
+TEST_F(SimCommandTest, TheBuyerOpensGiftBoxesAndClaimsCompleteMegaHorses) {
+    const fs::path out = work / "gifts";
+    const FurlongResult r = Sim({"--hours", "0.25", "--seed", "3", "--out", out.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::map<std::string, std::string>> boxes, claims;
+    int levels = 0;
+    for (auto& e : ReadCsv(out / "events.csv")) {
+        if (e.at("kind") == "gift_box") boxes.push_back(e);
+        if (e.at("kind") == "mega_claim") claims.push_back(e);
+        if (e.at("kind") == "player_level") ++levels;
+    }
+    // One box a level-up, opened at once; the lowest slot of the first track fills first.
+    EXPECT_EQ(static_cast<int>(boxes.size()), levels);
+    ASSERT_GE(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0].at("what"), "Meadow Thunder 1/3");
+    EXPECT_EQ(boxes[2].at("what"), "Meadow Thunder 3/3");
+    ASSERT_FALSE(claims.empty());
+    EXPECT_EQ(claims[0].at("what"), "Meadow Thunder");
+    EXPECT_EQ(claims[0].at("amount"), "500") << "its coin gift";
+    EXPECT_GE(Number(claims[0].at("time_s")), Number(boxes[2].at("time_s")));
+    const json s = ReadJson(out / "summary.json");
+    EXPECT_GE(s["coins_by_source"]["gifts"].get<int64_t>(), 500);
+    // The claimed horse runs on its track.
+    const auto timeline = ReadCsv(out / "timeline.csv");
+    EXPECT_GE(std::stoi(timeline.back().at("Meadow_horses")), 3);
+}
