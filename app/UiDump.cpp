@@ -31,6 +31,13 @@ nlohmann::json DumpUi(const Scene& scene) {
     for (auto* e : elements) {
         nlohmann::json j;
         j["active"] = e->ActiveInHierarchy();
+        if (e->ActiveInHierarchy()) {
+            // Canvas pixels, bottom-left origin, by the same placement the window lays out with.
+            const UiRect r = Canvas::RectOf(*e);
+            j["rect"] = {r.x, r.y, r.w, r.h};
+            // A turned element (the guide's hand): degrees about the axis out of the screen.
+            if (!(e->localRotation == Quaternion{})) j["turn"] = e->localRotation.EulerAngles().z;
+        }
         if (auto* t = e->GetComponent<Text>()) j["text"] = t->text;
         if (auto* s = e->GetComponent<Slider>()) {
             j["value"] = s->Value();

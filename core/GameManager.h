@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Prefs.h"
+#include "core/RangedIntPref.h"
 #include "platform/Component.h"
 #include "platform/Effects.h"
 
@@ -49,7 +50,9 @@ public:
     static inline IntPref LevelNo{"zuri_deng_ji", 1, PrefRange{1, MaxLevel}};
     static inline IntPref TargetLevelNo{"TargetLevelNo", 1};
     static inline FloatPref LevelPrograss{"zuri_deng_ji_pro", 0.0f, PrefRange{0, 1e9}};
-    static inline IntPref GameTutorial{"GameTutorial", 0};
+    // Tutorial step 0 to 10. Not clamped: any other stored value (an unreadable one reads as -1)
+    // shows no hand and is never advanced, so it is not overwritten by accident.
+    static inline RangedIntPref GameTutorial{"GameTutorial", 0, 0, 10, -1};
     static int32_t LevelPrograssValue() { return GetLevelExpLimit(); }
 
     static const std::map<int32_t, TotalLevelClass>& TotalLevelTable();

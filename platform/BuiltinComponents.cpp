@@ -54,7 +54,9 @@ void RegisterBuiltinComponents() {
         auto* i = o.AddComponent<Image>();
         i->sprite = f.String("sprite", "");
         i->color = f.ColorOf("color", {1, 1, 1, 1});
+        i->raycastTarget = f.Bool("raycastTarget", true);
     });
+    SceneLoader::RegisterType("UiPointer", [](SceneObject& o, const Fields&, SceneLoader&) { o.AddComponent<UiPointer>(); });
     SceneLoader::RegisterType("Button", [](SceneObject& o, const Fields& f, SceneLoader& loader) {
         auto* b = o.AddComponent<Button>();
         b->interactable = f.Bool("interactable", true);

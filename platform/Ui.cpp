@@ -61,6 +61,12 @@ UiRect RectTransform::Place(const RectTransform* rt, const UiRect& p) {
     return {refX - w * rt->pivot.x, refY - h * rt->pivot.y, w, h};
 }
 
+void RectTransform::SetPivotPoint(Vector2 point, const UiRect& p) {
+    const float ax0 = p.x + p.w * anchorMin.x, ay0 = p.y + p.h * anchorMin.y;
+    const float ax1 = p.x + p.w * anchorMax.x, ay1 = p.y + p.h * anchorMax.y;
+    anchoredPosition = {point.x - (ax0 + (ax1 - ax0) * pivot.x), point.y - (ay0 + (ay1 - ay0) * pivot.y)};
+}
+
 namespace {
 std::unordered_map<std::string, UiBindings::Handler>& Handlers() {
     static std::unordered_map<std::string, UiBindings::Handler> h;

@@ -27,6 +27,8 @@ public:
     // The rectangle of an element placed by `rt` inside its parent's rectangle (the parent's
     // rectangle itself when there is no rect transform).
     static UiRect Place(const RectTransform* rt, const UiRect& parent);
+    // Moves the element so that its pivot lies on `point` (canvas pixels), by the same rule.
+    void SetPivotPoint(Vector2 point, const UiRect& parent);
 };
 
 // The root of the interface.
@@ -53,6 +55,15 @@ class Image : public ComponentOf<Image> {
 public:
     std::string sprite;  // picture name in the content
     Color color{1, 1, 1, 1};
+    bool raycastTarget = true;  // false: presses go through the picture to what lies under it
+};
+
+// An element that points at another (a guide's hand): drawn over the interface but under every
+// open panel except the one that holds `target`; with no target (a point in the scene) it stays
+// under all open panels.
+class UiPointer : public ComponentOf<UiPointer> {
+public:
+    SceneObject* target = nullptr;
 };
 
 // Called after every accepted press of a button or switch (the game plays its click there).

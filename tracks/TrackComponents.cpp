@@ -2,13 +2,19 @@
 #include "tracks/TrackComponents.h"
 
 #include "platform/SceneLoader.h"
+#include "tracks/AnimationEvent.h"
 #include "tracks/Bonus_Coin.h"
+#include "tracks/CameraManagment.h"
+#include "tracks/CameraMoving.h"
 #include "tracks/Coins_Potli_Managment.h"
 #include "tracks/FinishPoint.h"
 #include "tracks/Foot.h"
 #include "tracks/HoresController.h"
 #include "tracks/MapManagment.h"
 #include "tracks/PrefabsManager.h"
+#include "tracks/Rotate.h"
+#include "tracks/Rotation.h"
+#include "tracks/ScrollBackGround.h"
 #include "tracks/Track.h"
 
 namespace {
@@ -66,6 +72,31 @@ void RegisterTrackComponents() {
         loader.Ref(f, "mapManagment", t->mapManagment);
         if (!f.Has("mapManagment")) f.Fail("mapManagment", "the track whose horses a tap wakes");
     });
+    SceneLoader::RegisterType("CameraManagment", [](SceneObject& o, const Fields&, SceneLoader& loader) {
+        o.AddComponent<CameraManagment>();
+        SceneObject* rig = &o;
+        loader.Defer([rig] {
+            if (rig->ChildCount() < CameraManagment::kViews)
+                throw ContentError(rig->Path() + ": a camera rig needs five views as its first children");
+        });
+    });
+    SceneLoader::RegisterType("CameraMoving", [](SceneObject& o, const Fields& f, SceneLoader&) {
+        auto* c = o.AddComponent<CameraMoving>();
+        c->Offset = f.Vec3("Offset", {});
+        c->temp = f.Float("temp", 0.0f);
+        c->MoveWithObject = f.Bool("MoveWithObject", false);
+        c->OnliyRotation = f.Bool("OnliyRotation", false);
+    });
+    SceneLoader::RegisterType("Rotate", [](SceneObject& o, const Fields&, SceneLoader&) { o.AddComponent<Rotate>(); });
+    SceneLoader::RegisterType("Rotation", [](SceneObject& o, const Fields& f, SceneLoader&) {
+        o.AddComponent<Rotation>()->Diraction = f.Vec3("Diraction", {});
+    });
+    SceneLoader::RegisterType("ScrollBackGround", [](SceneObject& o, const Fields& f, SceneLoader&) {
+        auto* s = o.AddComponent<ScrollBackGround>();
+        s->Speed = f.Float("Speed", 0.0f);
+        s->Offset = f.Vec2("Offset", {});
+    });
+    SceneLoader::RegisterType("AnimationEvent", [](SceneObject& o, const Fields&, SceneLoader&) { o.AddComponent<AnimationEvent>(); });
     SceneLoader::RegisterType("MapManagment", [](SceneObject& o, const Fields& f, SceneLoader& loader) {
         auto* m = o.AddComponent<MapManagment>();
         loader.Ref(f, "SpawnPos", m->SpawnPos);

@@ -12,6 +12,7 @@
 #include "ui/LoadingScene.h"
 #include "ui/MegaHorseUnlock_pnl.h"
 #include "ui/Setting.h"
+#include "ui/TutorialHand.h"
 #include "ui/UiManager.h"
 
 namespace {
@@ -173,6 +174,7 @@ void RegisterBindings() {
 
 void RegisterUiComponents() {
     SceneLoader::RegisterType("UiManager", ReadUiManager);
+    SceneLoader::RegisterType("TutorialHand", [](SceneObject& o, const Fields&, SceneLoader&) { o.AddComponent<TutorialHand>(); });
     SceneLoader::RegisterType("LevelUp_pnl", ReadLevelUpPanel);
     SceneLoader::RegisterType("Setting", ReadSetting);
     SceneLoader::RegisterType("AudioManager", ReadAudioManager);

@@ -19,6 +19,7 @@
 #include "platform/PanelStack.h"
 #include "platform/Scene.h"
 #include "platform/SceneLoader.h"
+#include "tracks/CameraManagment.h"
 #include "tracks/MapManagment.h"
 #include "ui/AudioManager.h"
 #include "ui/LevelUp_pnl.h"
@@ -237,9 +238,10 @@ void UiManager::GetReward(const std::string& Value, const std::string& Msg) {
 void UiManager::CameraAngleChange() {
     GameManager* gm = GameManager::inst;
     if (!gm || !gm->CurrantMap || !gm->CurrantMap->Camera) return;
-    // Seam: the view switch (CameraManagment::ChangeCamera_btn on this rig) arrives with the
-    // tracks work; the call belongs here.
-    Log::Info("CameraAngleChange: no view switch on " + gm->CurrantMap->Camera->name);
+    if (auto* rig = gm->CurrantMap->Camera->GetComponent<CameraManagment>())
+        rig->ChangeCamera_btn();
+    else
+        Log::Error("CameraAngleChange: " + gm->CurrantMap->Camera->Path() + " has no CameraManagment");
 }
 
 std::string UiManager::StorePageUrl() {

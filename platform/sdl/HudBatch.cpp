@@ -13,7 +13,15 @@ void HudBatch::Quad(float x0, float y0, float x1, float y1, float u0, float vTop
     const HudVertex b{x1, y1, u1, vTop, B(top.r), B(top.g), B(top.b), B(top.a), mode, p0, p1, p2, p3};
     const HudVertex c{x1, y0, u1, vBottom, B(bottom.r), B(bottom.g), B(bottom.b), B(bottom.a), mode, p0, p1, p2, p3};
     const HudVertex d{x0, y0, u0, vBottom, B(bottom.r), B(bottom.g), B(bottom.b), B(bottom.a), mode, p0, p1, p2, p3};
+    const size_t first = vertices_.size();
     vertices_.insert(vertices_.end(), {a, b, c, a, c, d});
+    if (!turned_) return;
+    for (size_t i = first; i < vertices_.size(); ++i) {
+        HudVertex& v = vertices_[i];
+        const float x = v.x, y = v.y;
+        v.x = turn_[0] * x + turn_[2] * y + turn_[4];
+        v.y = turn_[1] * x + turn_[3] * y + turn_[5];
+    }
 }
 
 void HudBatch::Textured(float x0, float y0, float x1, float y1, const AtlasRect& r, Color top, Color bottom) {

@@ -17,6 +17,11 @@ struct HudVertex {
 class HudBatch {
 public:
     void Clear() { vertices_.clear(); }
+    // Turns what is added from now on: p' = (a x + c y + tx, b x + d y + ty) in window pixels.
+    void SetTurn(float a, float b, float c, float d, float tx, float ty) {
+        turn_[0] = a, turn_[1] = b, turn_[2] = c, turn_[3] = d, turn_[4] = tx, turn_[5] = ty;
+        turned_ = !(a == 1 && b == 0 && c == 0 && d == 1 && tx == 0 && ty == 0);
+    }
     const std::vector<HudVertex>& Vertices() const { return vertices_; }
     // Quads made before (a kept label), in their order.
     void Append(const std::vector<HudVertex>& quads) { vertices_.insert(vertices_.end(), quads.begin(), quads.end()); }
@@ -37,4 +42,6 @@ private:
     void Quad(float x0, float y0, float x1, float y1, float u0, float vTop, float u1, float vBottom, Color top,
               Color bottom, float mode, float p0, float p1, float p2, float p3);
     std::vector<HudVertex> vertices_;
+    float turn_[6] = {1, 0, 0, 1, 0, 0};
+    bool turned_ = false;
 };

@@ -82,6 +82,8 @@ void HudPainter::Paint(const std::vector<UiNode>& nodes, HudBatch& b, double tim
 void HudPainter::PaintNode(const UiNode& n, HudBatch& b, double time, int pixelWidth, int pixelHeight) {
     {
         const SceneObject* o = n.object;
+        const UiTurn& t = n.turn;
+        b.SetTurn(t.a, t.b, t.c, t.d, t.tx * n.scale, t.ty * n.scale);
         const float press = (o->Id() == pressedId_ && time - pressedAt_ < 0.15) ? 1.0f : 0.0f;
         const bool fullScreen = n.rect.w * n.scale >= 0.95f * static_cast<float>(pixelWidth) &&
                                 n.rect.h * n.scale >= 0.95f * static_cast<float>(pixelHeight);
@@ -106,6 +108,7 @@ void HudPainter::PaintNode(const UiNode& n, HudBatch& b, double time, int pixelW
         if (const ParticleEffect* pe = o->GetComponent<ParticleEffect>(); pe && pe->IsPlaying() && !IsButtonEffect(o))
             DrawSparkles(*pe, n.rect, n.scale, o->Id(), b, time);
     }
+    b.SetTurn(1, 0, 0, 1, 0, 0);
 }
 
 void HudPainter::DrawSurface(float x0, float y0, float x1, float y1, float s, SpriteKind kind, Color c, bool raised,

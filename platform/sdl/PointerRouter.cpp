@@ -12,7 +12,8 @@ namespace {
 // through, as do fully transparent pictures.
 bool TakesPointer(const SceneObject* o) {
     if (o->GetComponent<Button>() || o->GetComponent<Toggle>()) return true;
-    if (const Image* img = o->GetComponent<Image>(); img && img->Enabled() && img->color.a > 0.02f) return true;
+    if (const Image* img = o->GetComponent<Image>(); img && img->Enabled() && img->raycastTarget && img->color.a > 0.02f)
+        return true;
     return false;
 }
 }  // namespace

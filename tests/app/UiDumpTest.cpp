@@ -35,3 +35,34 @@ TEST(UiDump, KeysByNameOrByPathWhereNamesRepeat) {
     EXPECT_EQ(dump["Music_toggle"]["active"], false);
     EXPECT_EQ(dump["Music_toggle"]["value"], false);
 }
+
+// Rectangles follow the nested placement (anchors, pivot, offset, size) in canvas pixels from the
+// bottom left; hidden elements have none.
+TEST(UiDump, ShownElementsCarryTheirCanvasRectangle) {
+    Scene scene;
+    auto* canvas = scene.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    auto* bar = scene.CreateObject("BottomBar", canvas);
+    auto* barRt = bar->AddComponent<RectTransform>();
+    barRt->anchorMin = {0, 0};
+    barRt->anchorMax = {1, 0};
+    barRt->pivot = {0.5f, 0};
+    barRt->anchoredPosition = {0, 10};
+    barRt->sizeDelta = {-20, 160};
+    auto* button = scene.CreateObject("UpdateLevel_btn", bar);
+    auto* btnRt = button->AddComponent<RectTransform>();
+    btnRt->anchorMin = btnRt->anchorMax = {1, 0.5f};
+    btnRt->pivot = {1, 0.5f};
+    btnRt->anchoredPosition = {-8, 0};
+    btnRt->sizeDelta = {180, 120};
+    button->AddComponent<Button>();
+    auto* hidden = scene.CreateObject("Hidden_txt", bar);
+    hidden->AddComponent<Text>();
+    hidden->SetActive(false);
+
+    const auto dump = DumpUi(scene);
+    EXPECT_EQ(dump["Canvas"]["rect"], nlohmann::json({0, 0, 540, 960}));
+    EXPECT_EQ(dump["BottomBar"]["rect"], nlohmann::json({10, 10, 520, 160}));
+    EXPECT_EQ(dump["UpdateLevel_btn"]["rect"], nlohmann::json({342, 30, 180, 120}));
+    EXPECT_FALSE(dump["Hidden_txt"].contains("rect"));
+}

@@ -1,0 +1,14 @@
+// Turns its object about the vertical at 100 degrees per second, keeping the other two angles.
+#pragma once
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+class Rotate : public ComponentOf<Rotate> {
+public:
+    static constexpr float kDegreesPerSecond = 100.0f;
+    void Start() override;
+    void Update() override;
+
+private:
+    Vector3 angle;
+};

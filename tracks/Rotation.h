@@ -1,0 +1,10 @@
+// Turns its object by fixed Euler angles about its own axes on every physics step.
+#pragma once
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+class Rotation : public ComponentOf<Rotation> {
+public:
+    Vector3 Diraction;  // degrees per physics step
+    void FixedUpdate() override;
+};
