@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include "app/PrefsCommand.h"
 #include "app/SaveCommand.h"
+#include "app/SimCommand.h"
 #include "platform/Log.h"
 
 #include <charconv>
@@ -62,6 +63,8 @@ int RunFurlong(int argc, char** argv) {
 
     PrefsOptions prefsOptions;
     CLI::App* prefs = AddPrefsCommand(app, prefsOptions);
+    SimOptions simOptions;
+    CLI::App* sim = AddSimCommand(app, simOptions);
 
     SaveOptions saveOptions;
     CLI::App* save = AddSaveCommand(app, saveOptions);
@@ -73,6 +76,7 @@ int RunFurlong(int argc, char** argv) {
         return code == 0 ? 0 : 2;  // help is not an error; every mistake on the line is exit code 2
     }
     if (prefs->parsed()) return RunPrefsCommand(prefsOptions);
+    if (sim->parsed()) return RunSimCommand(simOptions);
     if (save->parsed()) return RunSaveCommand(saveOptions);
     // Mistakes that would only show at the end of a run are refused before it starts.
     if (o.headless && !o.screenshot.empty()) {

@@ -139,7 +139,8 @@ int RunGame(const GameOptions& o) {
 
     std::unique_ptr<Presenter> presenter;
     if (o.headless) {
-        AudioOutput::SetMain(std::make_shared<RecordingAudioOutput>());
+        // What played is kept only for the audio log.
+        AudioOutput::SetMain(std::make_shared<RecordingAudioOutput>(!o.audioLog.empty()));
         Device::SetBackend(std::make_shared<RecordingDevice>());
     } else {
         auto factory = GetPresenterFactory();
@@ -195,6 +196,7 @@ int RunGame(const GameOptions& o) {
         if (presenter) presenter->PollEvents(scene, events);
         if (!gameStart && scene.ActiveSceneIndex() == 1) gameStart = loopTime, playStart = scene.Time();
         if (gameStart) script.RunDue(loopTime - *gameStart, ctx);
+        if (gameStart && o.onInput) o.onInput(ctx, loopTime - *gameStart);
     });
 
     const float dt = 1.0f / static_cast<float>(o.fps);
@@ -213,6 +215,7 @@ int RunGame(const GameOptions& o) {
                 // No player answers a notice here: a headless run always plays.
                 scene.Frame(dt * DevTools::timeScale);
                 save.Tick(realClock.MonotonicSeconds(), playStart ? scene.Time() - *playStart : 0.0);
+                if (o.afterFrame) o.afterFrame(f + 1);
             }
         } else {
             double last = presenter->Now();

@@ -2,8 +2,11 @@
 // headless on simulated time or in a window.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+
+struct ScriptContext;
 
 struct GameOptions {
     bool headless = false;
@@ -19,6 +22,11 @@ struct GameOptions {
     bool stats = false;  // window runs: print the frame-time split at the end
     int fps = 60;
     int width = 540, height = 960;
+    // Headless runs played from code (the balance simulator): called at every frame's input, after
+    // the script, once the game scene runs (seconds since it started), and after every frame (its
+    // number, from 1).
+    std::function<void(ScriptContext&, double gameTime)> onInput;
+    std::function<void(int64_t frame)> afterFrame;
     // House adverts: fill chance, load latency in seconds, every show failing to display.
     std::optional<double> adsFill, adsLatency;
     bool adsFailDisplay = false;

@@ -16,19 +16,17 @@ PrefParseError::PrefParseError(std::string key, std::string text, const std::str
     : std::runtime_error("stored value of \"" + key + "\" is not " + expected + ": \"" + text + "\""),
       key_(std::move(key)) {}
 
-void ReportPrefParseError(const PrefParseError& e) {
+void ReportPrefOnce(const std::string& line) {
     static std::mutex m;
     static std::set<std::string> seen;
     std::lock_guard lock(m);
-    if (seen.insert(e.what()).second) Log::Error(e.what());
+    if (seen.insert(line).second) Log::Error(line);
 }
 
+void ReportPrefParseError(const PrefParseError& e) { ReportPrefOnce(e.what()); }
+
 void ReportPrefOutOfRange(const std::string& key, const std::string& value, const std::string& rule) {
-    static std::mutex m;
-    static std::set<std::string> seen;
-    std::lock_guard lock(m);
-    if (seen.insert(key + '\0' + value).second)
-        Log::Error("stored value of \"" + key + "\" is out of its range: " + value + "; " + rule +
+    ReportPrefOnce("stored value of \"" + key + "\" is out of its range: " + value + "; " + rule +
                    " (the entry is kept until the game writes a new value)");
 }
 

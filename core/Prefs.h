@@ -20,7 +20,10 @@ private:
     std::string key_;
 };
 
-// Logs a parse error once per key and text, so a bad entry read every frame does not flood the log.
+// Logs an error line once per distinct text, so a bad entry read every frame does not flood the log.
+// Every report of a damaged or unusable stored value goes through here.
+void ReportPrefOnce(const std::string& line);
+// Logs a parse error once per key and text.
 void ReportPrefParseError(const PrefParseError& e);
 // Logs, once per key and value, a stored value outside its sane range and what is used instead.
 void ReportPrefOutOfRange(const std::string& key, const std::string& value, const std::string& rule);

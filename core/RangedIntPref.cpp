@@ -1,19 +1,10 @@
 // Reads of a ranged whole number, with a bad stored value reported once per key and value.
 #include "core/RangedIntPref.h"
 
-#include <mutex>
-#include <set>
-#include <utility>
-
-#include "platform/Log.h"
+#include "core/Prefs.h"
 
 namespace {
-void ReportOnce(const std::string& key, const std::string& what) {
-    static std::mutex m;
-    static std::set<std::pair<std::string, std::string>> seen;
-    std::lock_guard lock(m);
-    if (seen.emplace(key, what).second) Log::Error("Stored \"" + key + "\" " + what);
-}
+void ReportOnce(const std::string& key, const std::string& what) { ReportPrefOnce("Stored \"" + key + "\" " + what); }
 }  // namespace
 
 int32_t RangedIntPref::Get() const {

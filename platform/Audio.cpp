@@ -20,13 +20,13 @@ void AudioOutput::SetMain(std::shared_ptr<AudioOutput> output) {
 void RecordingAudioOutput::Play(const void* source, const std::string& clip, bool loop) {
     std::erase_if(playing_, [&](const Playing& p) { return p.source == source; });
     playing_.push_back({source, clip, loop});
-    events_.push_back({FrameClock::time, clip, true, loop});
+    if (keepEvents_) events_.push_back({FrameClock::time, clip, true, loop});
 }
 
 void RecordingAudioOutput::Stop(const void* source) {
     auto it = std::find_if(playing_.begin(), playing_.end(), [&](const Playing& p) { return p.source == source; });
     if (it == playing_.end()) return;
-    events_.push_back({FrameClock::time, it->clip, false, it->loop});
+    if (keepEvents_) events_.push_back({FrameClock::time, it->clip, false, it->loop});
     playing_.erase(it);
 }
 

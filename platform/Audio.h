@@ -18,9 +18,11 @@ public:
     static void SetMain(std::shared_ptr<AudioOutput> output);
 };
 
-// Plays nothing and keeps what would have played, for headless runs and tests.
+// Plays nothing and keeps what would have played, for headless runs and tests. Without
+// `keepEvents` it only knows what is playing: a long headless run keeps no growing list.
 class RecordingAudioOutput : public AudioOutput {
 public:
+    explicit RecordingAudioOutput(bool keepEvents = true) : keepEvents_(keepEvents) {}
     struct Event {
         double time;
         std::string clip;
@@ -41,6 +43,7 @@ private:
         std::string clip;
         bool loop;
     };
+    bool keepEvents_;
     std::vector<Event> events_;
     std::vector<Playing> playing_;
 };

@@ -8,6 +8,7 @@ pkgs=(
   clang libclang-rt-14-dev
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libstb-dev libimgui-dev
   fonts-dejavu-core xvfb xauth libgl1 libgl1-mesa-dri libglx-mesa0 libegl1 libegl-mesa0 xdg-utils
+  gnuplot-nox
 )
 missing=()
 for p in "${pkgs[@]}"; do
