@@ -58,6 +58,8 @@ public:
     static std::string TextOf(const json& dump, const std::string& name) { return Element(dump, name).value("text", "?"); }
     static bool Shown(const json& dump, const std::string& name) { return Element(dump, name).value("active", false); }
     static bool Enabled(const json& dump, const std::string& name) { return Element(dump, name).value("interactable", false); }
+    // The folder of the run's script and dumps, for files a test adds beside them.
+    const std::filesystem::path& Io() const { return io_.Path(); }
 
 private:
     TempFolder save_, io_;

@@ -102,39 +102,14 @@ private:
 
 class UiPlayerTest : public testing::Test {
 protected:
-    using Result = FurlongResult;
-    Result Furlong(std::vector<std::string> args) const { return RunFurlongProcess(std::move(args)); }
-
-    void Pref(const std::string& key, const std::string& type, const std::string& value) {
-        ASSERT_EQ(Furlong({"prefs", "--save-dir", save_.Path().string(), "set", key, type, value}).code, 0);
-    }
-    std::string StoredText(const std::string& key) {
-        std::string out = Furlong({"prefs", "--save-dir", save_.Path().string(), "get", key}).out;
-        if (!out.empty() && out.back() == '\n') out.pop_back();
-        return out;
-    }
+    void Pref(const std::string& key, const std::string& type, const std::string& value) { game_.Pref(key, type, value); }
+    std::string StoredText(const std::string& key) { return game_.Stored(key); }
 
     // Runs the game headless with a script whose "dump NAME" lines write dumps readable by Dump().
     void Play(const std::string& script, double seconds) {
-        std::string lines;
-        std::istringstream in(script);
-        for (std::string line; std::getline(in, line);) {
-            const auto at = line.find(" dump ");
-            if (at != std::string::npos)
-                line = line.substr(0, at) + " dump-ui " + (io_ / (line.substr(at + 6) + ".json")).string();
-            lines += line + "\n";
-        }
-        TempFolder::WriteFile(io_ / "script.txt", lines);
-        const Result r = Furlong({"--headless", "--seed", "3", "--run-for", std::to_string(seconds), "--save-dir",
-                                  save_.Path().string(), "--content-dir", content_.string(), "--script",
-                                  (io_ / "script.txt").string(), "--audio-log", (io_ / "audio.jsonl").string()});
-        ASSERT_EQ(r.code, 0) << r.err;
+        game_.Play(script, seconds, {"--content-dir", content_.string(), "--audio-log", (game_.Io() / "audio.jsonl").string()});
     }
-    json Dump(const std::string& name) const {
-        std::ifstream in(io_ / (name + ".json"));
-        EXPECT_TRUE(in) << "no dump " << name;
-        return in ? json::parse(in) : json::object();
-    }
+    json Dump(const std::string& name) const { return game_.Dump(name); }
     // An element of a dump by name, or by the end of its path where names repeat.
     static const json& Element(const json& dump, const std::string& nameOrPathEnd) {
         return ScriptedGame::Element(dump, nameOrPathEnd);
@@ -144,31 +119,31 @@ protected:
     // Plays and stops of a clip in the audio log, as "play"/"stop" with their times.
     std::vector<std::pair<std::string, double>> AudioEvents(const std::string& clip) const {
         std::vector<std::pair<std::string, double>> out;
-        std::ifstream in(io_ / "audio.jsonl");
+        std::ifstream in(game_.Io() / "audio.jsonl");
         for (std::string line; std::getline(in, line);) {
             const json e = json::parse(line);
             if (e["clip"] == clip) out.emplace_back(e["event"].get<std::string>(), e["time"].get<double>());
         }
         return out;
     }
-    // A copy of the content whose game has at least two tracks; the second is added when the
-    // content has one, unlocked from level 2 for 500 coins.
     // A copy of the game content for this test to edit.
     const fs::path& EditableContent() {
         if (content_ == kContent) {
-            content_ = io_ / "content";
+            content_ = game_.Io() / "content";
             fs::copy(kContent, content_, fs::copy_options::recursive);
         }
         return content_;
     }
-    // Horses that pay nothing at the finish line, so a run's balance changes only by the player's actions.
     // A later start: the privacy notice of the first one, which holds every press, is behind us.
     void PastFirstStart() { Pref("PrivacyAccepted", "text", "Yes"); }
+    // Horses that pay nothing at the finish line, so a run's balance changes only by the player's actions.
     void WithoutEarnings() {
         GameContent game(EditableContent());
         for (size_t i = 0; i < game.TrackObjects().size(); ++i) game.MapData(i)["StartingHoresEarning"] = 0;
         game.Save();
     }
+    // The game has at least two tracks; the second is added when the content has one, unlocked from
+    // level 2 for 500 coins.
     void UseTwoTracks() {
         const fs::path& copy = EditableContent();
         GameContent game(copy);
@@ -193,7 +168,7 @@ protected:
         game.Save();
     }
 
-    TempFolder save_, io_;
+    ScriptedGame game_;
     fs::path content_ = kContent;
 };
 
