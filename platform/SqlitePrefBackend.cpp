@@ -145,7 +145,9 @@ std::optional<PrefBackend::Value> ReadValue(sqlite3_stmt* stmt) {
 SqlitePrefBackend::SqlitePrefBackend(const std::filesystem::path& file, Mode mode) : file_(file) {
     std::error_code ec;
     auto size = std::filesystem::file_size(file_, ec);
-    if (ec && std::filesystem::exists(file_))
+    // A missing file is made below; another start may link its new store in place meanwhile, which
+    // the creation takes as the store.
+    if (ec && ec != std::errc::no_such_file_or_directory)
         throw PrefStoreError("cannot read the store file " + file_.string() + ": " + ec.message());
     if (mode == Mode::ReadOnly && (ec || size == 0))
         throw PrefStoreError("cannot read the store file " + file_.string() + ": it is missing or empty");
