@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "FurlongProcess.h"
+#include "ScriptedGame.h"
 #include "TempFolder.h"
 #include "core/TargetTime.h"
 #include "platform/Clock.h"
@@ -42,14 +43,7 @@ protected:
     // A headless run from `now`; "dump NAME" lines of the script write dumps that Dump() reads.
     FurlongResult Play(const std::string& now, double seconds, const std::string& script,
                        std::vector<std::string> extra = {}) {
-        std::string lines;
-        std::istringstream in(script);
-        for (std::string line; std::getline(in, line);) {
-            const auto at = line.find(" dump ");
-            if (at != std::string::npos) line = line.substr(0, at) + " dump-ui " + (io_ / (line.substr(at + 6) + ".json")).string();
-            lines += line + "\n";
-        }
-        TempFolder::WriteFile(io_ / "script.txt", lines);
+        ScriptedGame::WriteScript(io_.Path(), script);
         std::vector<std::string> args = {"--headless", "--seed", "3", "--run-for", std::to_string(seconds), "--now", now,
                                          "--save-dir", save_->Path().string(), "--content-dir", content_.string(),
                                          "--script", (io_ / "script.txt").string(), "--audio-log",

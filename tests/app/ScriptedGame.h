@@ -15,6 +15,19 @@ class ScriptedGame {
 public:
     using json = nlohmann::json;
 
+    // Writes `script` to FOLDER/script.txt, each "dump NAME" line turned into a dump of FOLDER/NAME.json.
+    static void WriteScript(const std::filesystem::path& folder, const std::string& script) {
+        std::string lines;
+        std::istringstream in(script);
+        for (std::string line; std::getline(in, line);) {
+            const auto at = line.find(" dump ");
+            if (at != std::string::npos)
+                line = line.substr(0, at) + " dump-ui " + (folder / (line.substr(at + 6) + ".json")).string();
+            lines += line + "\n";
+        }
+        TempFolder::WriteFile(folder / "script.txt", lines);
+    }
+
     void Pref(const std::string& key, const std::string& type, const std::string& value) {
         ASSERT_EQ(RunFurlongProcess({"prefs", "--save-dir", save_.Path().string(), "set", key, type, value}).code, 0);
     }
@@ -25,15 +38,7 @@ public:
     }
     // Runs `seconds` of the game; returns its log (standard error).
     std::string Play(const std::string& script, double seconds, const std::vector<std::string>& extra = {}) {
-        std::string lines;
-        std::istringstream in(script);
-        for (std::string line; std::getline(in, line);) {
-            const auto at = line.find(" dump ");
-            if (at != std::string::npos)
-                line = line.substr(0, at) + " dump-ui " + (io_ / (line.substr(at + 6) + ".json")).string();
-            lines += line + "\n";
-        }
-        TempFolder::WriteFile(io_ / "script.txt", lines);
+        WriteScript(io_.Path(), script);
         std::vector<std::string> args = {"--headless", "--seed", "3", "--run-for", std::to_string(seconds), "--save-dir",
                                          save_.Path().string(), "--script", (io_ / "script.txt").string()};
         args.insert(args.end(), extra.begin(), extra.end());

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "FurlongProcess.h"
+#include "ScriptedGame.h"
 #include "TempFolder.h"
 #include "platform/Camera.h"
 #include "platform/Scene.h"
@@ -23,14 +24,7 @@ class TutorialPlayerTest : public testing::Test {
 protected:
     // Runs the game headless; "dump NAME" lines write dumps readable by Dump(). Returns the log.
     std::string Play(const std::string& script, double seconds) {
-        std::string lines;
-        std::istringstream in(script);
-        for (std::string line; std::getline(in, line);) {
-            const auto at = line.find(" dump ");
-            if (at != std::string::npos) line = line.substr(0, at) + " dump-ui " + (io_ / (line.substr(at + 6) + ".json")).string();
-            lines += line + "\n";
-        }
-        TempFolder::WriteFile(io_ / "script.txt", lines);
+        ScriptedGame::WriteScript(io_.Path(), script);
         const FurlongResult r = RunFurlongProcess({"--headless", "--seed", "3", "--now", "2026-12-22T10:00:00", "--run-for",
                                                    std::to_string(seconds), "--save-dir", save_.Path().string(), "--script",
                                                    (io_ / "script.txt").string()});
