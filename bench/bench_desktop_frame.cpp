@@ -20,6 +20,7 @@
 #include "platform/Scene.h"
 #include "platform/SceneLoader.h"
 #include "platform/sdl/HudBatch.h"
+#include "platform/sdl/HudDrawOrder.h"
 #include "platform/sdl/HudFont.h"
 #include "platform/sdl/HudPainter.h"
 #include "platform/sdl/SdlPresenter.h"
@@ -173,8 +174,9 @@ void DesktopFrameWithThirtyHorses(benchmark::State& state) {
     }
     PrefStore::SetMain(nullptr);
 }
-// The HUD's own work on the processor, without OpenGL: the game screen's UI model laid out and
-// turned into quads at 1080x1920, once per iteration (the label texts change as the game runs).
+// The HUD's own work on the processor, without OpenGL: the game screen's UI model laid out, turned
+// into quads at 1080x1920 and grouped into draw calls by shader, once per iteration (the label texts
+// change as the game runs).
 void HudPaintOfTheGameScreen(benchmark::State& state) {
     RegisterGameTypes();
     PrefStore store;
@@ -191,13 +193,16 @@ void HudPaintOfTheGameScreen(benchmark::State& state) {
         SpriteLibrary sprites(atlas, ContentFolder() / "sprites");
         HudPainter painter(atlas, font, sprites);
         HudBatch batch;
+        HudDrawOrder order;
         for (auto _ : state) {
             scene.Frame(1.0f / 60);
             batch.Clear();
             painter.Paint(UiLayout::Build(scene, 1080, 1920), batch, FrameClock::time, 1080, 1920);
-            benchmark::DoNotOptimize(batch.Vertices().data());
+            order.Plan(batch.Vertices(), 1080, 1920);
+            benchmark::DoNotOptimize(order.Vertices().data());
         }
         state.counters["quads"] = static_cast<double>(batch.Vertices().size() / 6);
+        state.counters["draw_calls"] = static_cast<double>(order.Runs().size());
         scene.Clear();
         Scene::SetMain(nullptr);
     }

@@ -32,21 +32,6 @@ void HudBatch::Solid(float x0, float y0, float x1, float y1, const AtlasRect& wh
     Quad(x0, y0, x1, y1, white.u0, white.v0, white.u1, white.v1, c, c, 0, 0, 0, 0, 0);
 }
 
-void HudBatch::Rounded(float x0, float y0, float x1, float y1, float radius, float border, Color top, Color bottom) {
-    if (x1 <= x0 || y1 <= y0) return;
-    const float hw = (x1 - x0) * 0.5f, hh = (y1 - y0) * 0.5f;
-    radius = std::clamp(radius, 0.0f, std::min(hw, hh));
-    // Texture coordinates carry the pixel offset from the centre; the shader measures the shape.
-    Quad(x0, y0, x1, y1, -hw, hh, hw, -hh, top, bottom, 2, hw, hh, radius, border);
-}
-
-void HudBatch::Shadow(float x0, float y0, float x1, float y1, float radius, float softness, Color c) {
-    if (x1 <= x0 || y1 <= y0) return;
-    const float hw = (x1 - x0) * 0.5f, hh = (y1 - y0) * 0.5f, s = std::max(softness, 0.5f);
-    radius = std::clamp(radius, 0.0f, std::min(hw, hh));
-    Quad(x0 - s, y0 - s, x1 + s, y1 + s, -hw - s, hh + s, hw + s, -hh - s, c, c, 3, hw, hh, radius, s);
-}
-
 namespace {
 Color Mix(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
@@ -58,7 +43,52 @@ Color Over(Color over, Color under) {
     const float k = (1 - over.a) * under.a;
     return {(over.r * over.a + under.r * k) / a, (over.g * over.a + under.g * k) / a, (over.b * over.a + under.b * k) / a, a};
 }
+// How far in from each side a rectangle of a rounded shape's points at least `depth` inside it reaches:
+// `depth` from a straight edge, and in a corner the square its circle holds at that depth,
+// (radius - depth) / sqrt 2 past the circle's centre; with a pixel to spare.
+float Inset(float radius, float depth) { return std::max(depth, radius - (radius - depth) * 0.70710678f) + 1; }
+// A plain inside smaller than this many pixels is not worth the four extra pieces around it.
+constexpr float kPlainArea = 96 * 96;
 }  // namespace
+
+void HudBatch::Rounded(float x0, float y0, float x1, float y1, float radius, float border, Color top, Color bottom) {
+    if (x1 <= x0 || y1 <= y0) return;
+    const float hw = (x1 - x0) * 0.5f, hh = (y1 - y0) * 0.5f;
+    radius = std::clamp(radius, 0.0f, std::min(hw, hh));
+    // The shader leaves a pixel as its colour at least half a pixel past the border.
+    RoundedPart(x0, y0, x1, y1, x0, y0, x1, y1, radius, border, top, bottom, Inset(radius, border + 0.5f));
+}
+
+void HudBatch::RoundedPart(float a0, float b0, float a1, float b1, float x0, float y0, float x1, float y1, float radius,
+                           float border, Color top, Color bottom, float inset) {
+    if (a1 <= a0 || b1 <= b0) return;
+    const float hw = (x1 - x0) * 0.5f, hh = (y1 - y0) * 0.5f, cx = x0 + hw, cy = y0 + hh;
+    // The gradient runs from `bottom` at y0 to `top` at y1; texture coordinates carry the pixel offset from
+    // the centre, the shader measures the shape.
+    auto at = [&](float y) { return Mix(bottom, top, (y - y0) / (y1 - y0)); };
+    auto piece = [&](float p0, float q0, float p1, float q1, float mode) {
+        if (p1 <= p0 || q1 <= q0) return;
+        Quad(p0, q0, p1, q1, p0 - cx, q1 - cy, p1 - cx, q0 - cy, at(q1), at(q0), mode, hw, hh, radius, border);
+    };
+    const float px0 = std::max(a0, x0 + inset), px1 = std::min(a1, x1 - inset);
+    const float py0 = std::max(b0, y0 + inset), py1 = std::min(b1, y1 - inset);
+    if ((px1 - px0) * (py1 - py0) < kPlainArea || px1 <= px0 || py1 <= py0) {
+        piece(a0, b0, a1, b1, 2);
+        return;
+    }
+    piece(a0, b0, a1, py0, 2);
+    piece(a0, py1, a1, b1, 2);
+    piece(a0, py0, px0, py1, 2);
+    piece(px1, py0, a1, py1, 2);
+    piece(px0, py0, px1, py1, 4);
+}
+
+void HudBatch::Shadow(float x0, float y0, float x1, float y1, float radius, float softness, Color c) {
+    if (x1 <= x0 || y1 <= y0) return;
+    const float hw = (x1 - x0) * 0.5f, hh = (y1 - y0) * 0.5f, s = std::max(softness, 0.5f);
+    radius = std::clamp(radius, 0.0f, std::min(hw, hh));
+    Quad(x0 - s, y0 - s, x1 + s, y1 + s, -hw - s, hh + s, hw + s, -hh - s, c, c, 3, hw, hh, radius, s);
+}
 
 void HudBatch::RoundedOverShadow(float x0, float y0, float x1, float y1, float radius, float border, Color top,
                                  Color bottom, float drop, float softness, Color shadow) {
@@ -66,11 +96,8 @@ void HudBatch::RoundedOverShadow(float x0, float y0, float x1, float y1, float r
     const float hw = (x1 - x0) * 0.5f, hh = (y1 - y0) * 0.5f, s = std::max(softness, 0.5f);
     radius = std::clamp(radius, 0.0f, std::min(hw, hh));
     // The hole: inside both the shadow's full-strength part (at least `s` inside its shape) and the rectangle's
-    // plain part (past its border and edge smoothing), with a pixel to spare. A point at least `depth` inside
-    // the shape: `depth` in from a straight edge, and in a corner within the square the corner's circle holds
-    // at that depth, (radius - depth) / sqrt 2 past the circle's centre.
-    auto inset = [&](float depth) { return std::max(depth, radius - (radius - depth) * 0.70710678f) + 1; };
-    const float shadowIn = inset(s), surfaceIn = inset(border + 1);
+    // plain part (past its border and edge smoothing).
+    const float shadowIn = Inset(radius, s), surfaceIn = Inset(radius, border + 0.5f);
     const float hx0 = x0 + std::max(shadowIn, surfaceIn), hx1 = x1 - std::max(shadowIn, surfaceIn);
     const float hy0 = std::max(y0 - drop + shadowIn, y0 + surfaceIn), hy1 = std::min(y1 - drop - shadowIn, y1 - surfaceIn);
     if (hx1 - hx0 < 8 || hy1 - hy0 < 8) {
@@ -80,7 +107,7 @@ void HudBatch::RoundedOverShadow(float x0, float y0, float x1, float y1, float r
     }
     // The shadow around the hole, in four strips sharing the one shape.
     const float sx0 = x0 - s, sx1 = x1 + s, sy0 = y0 - drop - s, sy1 = y1 - drop + s, scy = (y0 + y1) * 0.5f - drop;
-    const float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f;
+    const float cx = (x0 + x1) * 0.5f;
     auto shadowPart = [&](float a0, float b0, float a1, float b1) {
         Quad(a0, b0, a1, b1, a0 - cx, b1 - scy, a1 - cx, b0 - scy, shadow, shadow, 3, hw, hh, radius, s);
     };
@@ -88,16 +115,19 @@ void HudBatch::RoundedOverShadow(float x0, float y0, float x1, float y1, float r
     shadowPart(sx0, hy1, sx1, sy1);
     shadowPart(sx0, hy0, hx0, hy1);
     shadowPart(hx1, hy0, sx1, hy1);
-    // The rectangle in five pieces; its gradient runs from `bottom` at y0 to `top` at y1.
-    auto at = [&](float y) { return Mix(bottom, top, (y - y0) / (y1 - y0)); };
-    auto surfacePart = [&](float a0, float b0, float a1, float b1, Color ct, Color cb) {
-        Quad(a0, b0, a1, b1, a0 - cx, b1 - cy, a1 - cx, b0 - cy, ct, cb, 2, hw, hh, radius, border);
+    // The rectangle around the hole (its own plain inside where it reaches past the hole's strips), then the
+    // hole in the colour the two layers blend to.
+    auto surfacePart = [&](float a0, float b0, float a1, float b1) {
+        RoundedPart(a0, b0, a1, b1, x0, y0, x1, y1, radius, border, top, bottom, surfaceIn);
     };
-    surfacePart(x0, y0, x1, hy0, at(hy0), bottom);
-    surfacePart(x0, hy1, x1, y1, top, at(hy1));
-    surfacePart(x0, hy0, hx0, hy1, at(hy1), at(hy0));
-    surfacePart(hx1, hy0, x1, hy1, at(hy1), at(hy0));
-    surfacePart(hx0, hy0, hx1, hy1, Over(at(hy1), shadow), Over(at(hy0), shadow));
+    surfacePart(x0, y0, x1, hy0);
+    surfacePart(x0, hy1, x1, y1);
+    surfacePart(x0, hy0, hx0, hy1);
+    surfacePart(hx1, hy0, x1, hy1);
+    auto at = [&](float y) { return Mix(bottom, top, (y - y0) / (y1 - y0)); };
+    const float hcy = (y0 + y1) * 0.5f;
+    Quad(hx0, hy0, hx1, hy1, hx0 - cx, hy1 - hcy, hx1 - cx, hy0 - hcy, Over(at(hy1), shadow), Over(at(hy0), shadow), 4, hw,
+         hh, radius, border);
 }
 
 void HudBatch::Glyph(float x0, float y0, float x1, float y1, const AtlasRect& r, Color c, float outline, float outlineGrey,

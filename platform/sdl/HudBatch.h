@@ -1,5 +1,5 @@
 // The HUD's vertices for one frame, in window pixels (bottom-left origin): textured quads from the
-// atlas, distance-field glyphs, rounded rectangles and soft shadows, drawn in the order added.
+// atlas, distance-field glyphs, rounded rectangles, soft shadows and plain fills, drawn in the order added.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -10,7 +10,7 @@
 struct HudVertex {
     float x, y, u, v;
     uint8_t r, g, b, a;
-    float mode;  // 0 texture, 1 glyph, 2 rounded rectangle, 3 soft shadow
+    float mode;  // 0 texture, 1 glyph, 2 rounded rectangle, 3 soft shadow, 4 plain (the colour as it is)
     float p0, p1, p2, p3;
 };
 
@@ -30,7 +30,8 @@ public:
     void Textured(float x0, float y0, float x1, float y1, const AtlasRect& r, Color top, Color bottom);
     // A solid rectangle (the atlas's white).
     void Solid(float x0, float y0, float x1, float y1, const AtlasRect& white, Color c);
-    // A rounded rectangle with a vertical gradient and an optional darker border.
+    // A rounded rectangle with a vertical gradient and an optional darker border. A large one is a frame of
+    // rounded pieces around a plain inside (the same colours, without the per-pixel shape maths).
     void Rounded(float x0, float y0, float x1, float y1, float radius, float border, Color top, Color bottom);
     // A blurred rounded rectangle spreading `softness` pixels past its edge.
     void Shadow(float x0, float y0, float x1, float y1, float radius, float softness, Color c);
@@ -44,6 +45,10 @@ public:
                float outlineAlpha);
 
 private:
+    // The pieces of the rounded rectangle x0..y1 (half sizes hw, hh, centre cx, cy) that lie in a0..b1, the
+    // plain inside `inset` pixels in from each side drawn without shape maths.
+    void RoundedPart(float a0, float b0, float a1, float b1, float x0, float y0, float x1, float y1, float radius,
+                     float border, Color top, Color bottom, float inset);
     void Quad(float x0, float y0, float x1, float y1, float u0, float vTop, float u1, float vBottom, Color top,
               Color bottom, float mode, float p0, float p1, float p2, float p3);
     std::vector<HudVertex> vertices_;

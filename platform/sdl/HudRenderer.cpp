@@ -32,37 +32,56 @@ void main() {
     vParams = aParams;
 })";
 
-const char* kFs = R"(#version 330 core
+// One fragment shader per kind of quad (HudShader's order), each declaring only what it reads.
+const char* kFs[kHudShaders] = {
+    R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uAtlas, vUv) * vColor;
+})",
+    R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vParams;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+void main() {
+    float d = texture(uAtlas, vUv).a;
+    float w = max(fwidth(d) * 0.7, 0.002);
+    float fill = smoothstep(0.5 - w, 0.5 + w, d);
+    float edge = smoothstep(0.5 - vParams.x - w, 0.5 - vParams.x + w, d) * vParams.z;
+    fragColor = vec4(mix(vec3(vParams.y), vColor.rgb, fill), mix(edge, vColor.a, fill));
+})",
+    R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 flat in int vMode;
 in vec4 vParams;
-uniform sampler2D uAtlas;
 out vec4 fragColor;
-float RoundBox(vec2 p, vec2 b, float r) {
-    vec2 q = abs(p) - b + r;
-    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-}
 void main() {
-    if (vMode == 0) {
-        fragColor = texture(uAtlas, vUv) * vColor;
-    } else if (vMode == 1) {
-        float d = texture(uAtlas, vUv).a;
-        float w = max(fwidth(d) * 0.7, 0.002);
-        float fill = smoothstep(0.5 - w, 0.5 + w, d);
-        float edge = smoothstep(0.5 - vParams.x - w, 0.5 - vParams.x + w, d) * vParams.z;
-        fragColor = vec4(mix(vec3(vParams.y), vColor.rgb, fill), mix(edge, vColor.a, fill));
-    } else if (vMode == 2) {
-        float d = RoundBox(vUv, vParams.xy, vParams.z);
+    vec2 q = abs(vUv) - vParams.xy + vParams.z;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vParams.z;
+    if (vMode == 2) {
+        // A rounded rectangle: its edge smoothed over a pixel, a border darkened inside it.
         float a = clamp(0.5 - d, 0.0, 1.0);
         vec3 c = vColor.rgb;
         if (vParams.w > 0.0) c = mix(c * 0.6, c, clamp(0.5 - (d + vParams.w), 0.0, 1.0));
         fragColor = vec4(c, vColor.a * a);
     } else {
-        float d = RoundBox(vUv, vParams.xy, vParams.z);
+        // A soft shadow fading over `softness` pixels either side of the edge.
         fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(-vParams.w, vParams.w, d)));
     }
-})";
+})",
+    R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+})",
+};
 }  // namespace
 
 HudRenderer::~HudRenderer() {
@@ -72,9 +91,14 @@ HudRenderer::~HudRenderer() {
 }
 
 bool HudRenderer::Init(std::string& error) {
-    if (!program_.Build(kVs, kFs, error)) return false;
-    uScreen_ = program_.Uniform("uScreen");
-    uAtlas_ = program_.Uniform("uAtlas");
+    for (int k = 0; k < kHudShaders; ++k) {
+        Shader& sh = shaders_[k];
+        if (!sh.program.Build(kVs, kFs[k], error)) return false;
+        sh.uScreen = sh.program.Uniform("uScreen");
+        sh.program.Use();
+        if (const int atlas = sh.program.Uniform("uAtlas"); atlas >= 0) glUniform1i(atlas, 0);
+    }
+    glUseProgram(0);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -111,16 +135,14 @@ void HudRenderer::Draw(const HudBatch& batch, TextureAtlas& atlas, int width, in
                         GL_UNSIGNED_BYTE, atlas.Pixels().data() + static_cast<size_t>(atlas.DirtyY0()) * textureSize_ * 4);
         atlas.ClearDirty();
     }
-    const auto& v = batch.Vertices();
-    if (v.empty()) return;
+    if (batch.Vertices().empty()) return;
+    order_.Plan(batch.Vertices(), width, height);
+    const std::vector<HudVertex>& v = order_.Vertices();
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    program_.Use();
-    glUniform2f(uScreen_, static_cast<float>(width), static_cast<float>(height));
-    glUniform1i(uAtlas_, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glBindVertexArray(vao_);
@@ -131,7 +153,12 @@ void HudRenderer::Draw(const HudBatch& batch, TextureAtlas& atlas, int width, in
         uploaded_ = v;
         ++uploads_;
     }
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
+    for (const HudRun& run : order_.Runs()) {
+        const Shader& sh = shaders_[static_cast<int>(run.shader)];
+        sh.program.Use();
+        glUniform2f(sh.uScreen, static_cast<float>(width), static_cast<float>(height));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
+    }
     glBindVertexArray(0);
     glDisable(GL_BLEND);
 }

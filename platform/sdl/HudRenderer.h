@@ -1,10 +1,12 @@
-// Draws a HudBatch over the frame with OpenGL in one call: the atlas texture (re-uploaded where it
-// changed) and one shader for pictures, glyphs, rounded rectangles and shadows.
+// Draws a HudBatch over the frame with OpenGL: the atlas texture (re-uploaded where it changed) and a
+// few draw calls from one buffer, each run of quads with the shader of its kind (pictures, glyphs,
+// rounded rectangles and shadows, plain fills).
 #pragma once
 #include <string>
 #include <vector>
 
 #include "platform/sdl/HudBatch.h"
+#include "platform/sdl/HudDrawOrder.h"
 
 #include "platform/sdl/GlProgram.h"
 
@@ -21,12 +23,18 @@ public:
     void Draw(const HudBatch& batch, TextureAtlas& atlas, int width, int height);
     // How many frames sent their quads to the buffer (the others drew what it held).
     long Uploads() const { return uploads_; }
+    // The draw calls of the last frame.
+    size_t Runs() const { return order_.Runs().size(); }
 
 private:
-    GlProgram program_;
+    struct Shader {
+        GlProgram program;
+        int uScreen = -1;
+    };
+    Shader shaders_[kHudShaders];
+    HudDrawOrder order_;
     unsigned vao_ = 0, vbo_ = 0, texture_ = 0;
     int textureSize_ = 0;
-    int uScreen_ = -1, uAtlas_ = -1;
     std::vector<HudVertex> uploaded_;  // what the buffer holds
     long uploads_ = 0;
 };

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 
+#include "HudPixelModel.h"
 #include "TempFolder.h"
 #include "platform/Camera.h"
 #include "platform/Effects.h"
@@ -391,41 +392,6 @@ TEST(DesktopHudTest, AKeptLabelFollowsEveryChangeOfTextSizePlaceAndColour) {
         EXPECT_TRUE(c.shows(now)) << c.what;
     }
 }
-// The HUD's rounded rectangles and shadows as the fragment shader draws them, blended in order at a pixel's centre.
-struct HudPixel {
-    float r = 0.3f, g = 0.6f, b = 0.2f;  // what lies below (grass)
-    static float RoundBox(float px, float py, float bx, float by, float rad) {
-        const float qx = std::fabs(px) - bx + rad, qy = std::fabs(py) - by + rad;
-        return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - rad;
-    }
-    static float Smooth(float e0, float e1, float x) {
-        const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
-        return t * t * (3 - 2 * t);
-    }
-    void Blend(const std::vector<HudVertex>& v, float x, float y) {
-        for (size_t q = 0; q + 5 < v.size(); q += 6) {
-            const HudVertex &top = v[q], &topRight = v[q + 1], &bottom = v[q + 2];
-            if (x < top.x || x >= topRight.x || y < bottom.y || y >= top.y) continue;
-            const float ty = (y - bottom.y) / (top.y - bottom.y), tx = (x - top.x) / (topRight.x - top.x);
-            const float u = top.u + (topRight.u - top.u) * tx, w = bottom.v + (top.v - bottom.v) * ty;
-            auto channel = [&](uint8_t t, uint8_t b) { return (b + (t - b) * ty) / 255.0f; };
-            float cr = channel(top.r, bottom.r), cg = channel(top.g, bottom.g), cb = channel(top.b, bottom.b);
-            float a = channel(top.a, bottom.a);
-            const float d = RoundBox(u, w, top.p0, top.p1, top.p2);
-            if (top.mode == 2) {
-                if (top.p3 > 0) {
-                    const float k = std::clamp(0.5f - (d + top.p3), 0.0f, 1.0f);
-                    cr *= 0.6f + 0.4f * k, cg *= 0.6f + 0.4f * k, cb *= 0.6f + 0.4f * k;
-                }
-                a *= std::clamp(0.5f - d, 0.0f, 1.0f);
-            } else {
-                a *= 1 - Smooth(-top.p3, top.p3, d);
-            }
-            r = cr * a + r * (1 - a), g = cg * a + g * (1 - a), b = cb * a + b * (1 - a);
-        }
-    }
-};
-
 // A surface over its own shadow fills its plain inside once, and looks as the two layers do, pixel by pixel.
 TEST(DesktopHudTest, ASurfaceOverItsShadowLooksAsTheTwoLayersAndFillsLess) {
     struct Case {
@@ -443,7 +409,7 @@ TEST(DesktopHudTest, ASurfaceOverItsShadowLooksAsTheTwoLayersAndFillsLess) {
     for (const Case& c : cases) {
         HudBatch layers, joined;
         layers.Shadow(c.x0, c.y0 - c.drop, c.x1, c.y1 - c.drop, c.radius, c.softness, c.shadow);
-        layers.Rounded(c.x0, c.y0, c.x1, c.y1, c.radius, c.border, c.top, c.bottom);
+        layers.Append(OneQuadRounded(c.x0, c.y0, c.x1, c.y1, c.radius, c.border, c.top, c.bottom));
         joined.RoundedOverShadow(c.x0, c.y0, c.x1, c.y1, c.radius, c.border, c.top, c.bottom, c.drop, c.softness, c.shadow);
         float worst = 0;
         for (float y = c.y0 - c.drop - c.softness - 2.5f; y < c.y1 + c.softness + 2; y += 1)

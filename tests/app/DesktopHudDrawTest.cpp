@@ -1,0 +1,150 @@
+// The HUD's draw calls: large rounded rectangles drawn as rounded edges around a plain inside look as
+// the one shape, and quads regrouped by shader keep their order wherever two overlap.
+#ifdef FURLONG_HAVE_SDL
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "HudPixelModel.h"
+#include "platform/sdl/HudBatch.h"
+#include "platform/sdl/HudDrawOrder.h"
+
+namespace {
+double Area(const std::vector<HudVertex>& v, float mode) {
+    double area = 0;
+    for (size_t q = 0; q + 5 < v.size(); q += 6)
+        if (v[q].mode == mode) area += (v[q + 1].x - v[q].x) * (v[q].y - v[q + 2].y);
+    return area;
+}
+
+TEST(DesktopHudDrawTest, ARoundedRectangleInPiecesLooksAsTheOneShapeAndLeavesItsInsidePlain) {
+    struct Case {
+        const char* what;
+        float x0, y0, x1, y1, radius, border;
+        Color top, bottom;
+        bool plainInside;
+    };
+    const Case cases[] = {
+        {"bordered translucent panel", 0, 300, 1080, 636, 36, 6, {0.1f, 0.12f, 0.2f, 0.9f}, {0.08f, 0.1f, 0.16f, 0.6f}, true},
+        {"opaque button face", 100, 100, 500, 240, 38.4f, 0, {0.3f, 0.8f, 0.3f, 1}, {0.2f, 0.6f, 0.2f, 1}, true},
+        {"round backing", 300, 300, 500, 500, 100, 0, {0.16f, 0.2f, 0.32f, 0.78f}, {0.1f, 0.12f, 0.22f, 0.78f}, true},
+        {"dimmed screen", 0, 0, 540, 960, 0, 0, {0, 0, 0, 0.5f}, {0, 0, 0, 0.5f}, true},
+        {"off the pixel grid", 10.3f, 20.7f, 300.6f, 200.2f, 12.5f, 2.5f, {1, 1, 1, 1}, {0.5f, 0.5f, 1, 0.8f}, true},
+        {"small button", 10, 10, 90, 50, 12, 0, {1, 1, 1, 1}, {1, 1, 1, 1}, false},
+    };
+    for (const Case& c : cases) {
+        HudBatch pieces;
+        pieces.Rounded(c.x0, c.y0, c.x1, c.y1, c.radius, c.border, c.top, c.bottom);
+        const std::vector<HudVertex> one = OneQuadRounded(c.x0, c.y0, c.x1, c.y1, c.radius, c.border, c.top, c.bottom);
+        float worst = 0;
+        for (float y = std::floor(c.y0) - 1.5f; y < c.y1 + 2; y += 1)
+            for (float x = std::floor(c.x0) - 1.5f; x < c.x1 + 2; x += 1) {
+                HudPixel a, b;
+                a.Blend(one, x, y);
+                b.Blend(pieces.Vertices(), x, y);
+                worst = std::max({worst, std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
+            }
+        EXPECT_LT(worst, 1.0f / 255) << c.what;
+        const double whole = (c.x1 - c.x0) * (c.y1 - c.y0);
+        EXPECT_NEAR(Area(pieces.Vertices(), 2) + Area(pieces.Vertices(), 4), whole, whole * 1e-4) << c.what;
+        if (c.plainInside) {
+            EXPECT_GT(Area(pieces.Vertices(), 4), 0.45 * whole) << c.what;
+        } else {
+            EXPECT_EQ(pieces.Vertices().size(), 6u) << c.what;
+        }
+    }
+}
+
+// A quad of `mode` over x0..x1, y0..y1, tagged with `tag` in its texture coordinate, turned by `turn`
+// radians about its centre.
+void AddQuad(std::vector<HudVertex>& out, float mode, float x0, float y0, float x1, float y1, float tag, float turn = 0) {
+    const float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f, c = std::cos(turn), s = std::sin(turn);
+    auto at = [&](float x, float y) {
+        const float dx = x - cx, dy = y - cy;
+        return HudVertex{cx + c * dx - s * dy, cy + s * dx + c * dy, tag, 0, 255, 255, 255, 255, mode, 0, 0, 0, 0};
+    };
+    const HudVertex a = at(x0, y1), b = at(x1, y1), cc = at(x1, y0), d = at(x0, y0);
+    out.insert(out.end(), {a, b, cc, a, cc, d});
+}
+
+struct Box {
+    float x0, y0, x1, y1;
+};
+Box BoundsOf(const HudVertex* v) {
+    Box b{v[0].x, v[0].y, v[0].x, v[0].y};
+    for (int i = 1; i < 6; ++i)
+        b = {std::min(b.x0, v[i].x), std::min(b.y0, v[i].y), std::max(b.x1, v[i].x), std::max(b.y1, v[i].y)};
+    return b;
+}
+bool Overlap(const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
+
+TEST(DesktopHudDrawTest, RegroupedQuadsKeepTheirOrderWhereverTwoOverlap) {
+    // Panels of every kind of quad in random places and sizes, some past the window's edges, some turned.
+    uint32_t seed = 12345;
+    auto next = [&](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    const float modes[] = {0, 1, 2, 3, 4};
+    for (int round = 0; round < 20; ++round) {
+        std::vector<HudVertex> quads;
+        const int count = 50 + round * 20;
+        for (int i = 0; i < count; ++i) {
+            const float x = next(-80, 560), y = next(-80, 1000), w = next(4, i % 7 == 0 ? 600 : 120), h = next(4, 160);
+            AddQuad(quads, modes[static_cast<int>(next(0, 4.999f))], x, y, x + w, y + h, static_cast<float>(i),
+                    i % 5 == 0 ? next(-1, 1) : 0);
+        }
+        HudDrawOrder order;
+        order.Plan(quads, 540, 960);
+        const std::vector<HudVertex>& drawn = order.Vertices();
+        ASSERT_EQ(drawn.size(), quads.size());
+        // Each run holds quads of its one shader, the runs follow one another, and every quad is drawn once.
+        std::vector<int> place(count, -1);
+        size_t next_first = 0;
+        for (const HudRun& run : order.Runs()) {
+            EXPECT_EQ(run.first, next_first);
+            next_first = run.first + run.count;
+            for (size_t q = run.first; q < run.first + run.count; q += 6) {
+                EXPECT_EQ(HudShaderOf(drawn[q]), run.shader);
+                const int tag = static_cast<int>(drawn[q].u);
+                ASSERT_EQ(place[tag], -1) << "quad " << tag << " drawn twice";
+                place[tag] = static_cast<int>(q / 6);
+            }
+        }
+        ASSERT_EQ(next_first, drawn.size());
+        int broken = 0;
+        for (int i = 0; i < count; ++i)
+            for (int j = i + 1; j < count; ++j)
+                if (Overlap(BoundsOf(&quads[i * 6]), BoundsOf(&quads[j * 6])) && place[i] > place[j]) ++broken;
+        EXPECT_EQ(broken, 0) << "round " << round;
+        EXPECT_LT(order.Runs().size(), static_cast<size_t>(count)) << "round " << round;
+    }
+}
+
+TEST(DesktopHudDrawTest, SideBySideStacksShareTheirDrawCalls) {
+    // Six cards, each a shadow and frame, a plain inside, a picture and a label: four draw calls, not 24.
+    std::vector<HudVertex> quads;
+    for (int card = 0; card < 6; ++card) {
+        const float x = 10 + card * 88.0f;
+        AddQuad(quads, 3, x, 100, x + 80, 200, 0);
+        AddQuad(quads, 4, x + 10, 110, x + 70, 190, 0);
+        AddQuad(quads, 0, x + 20, 130, x + 60, 170, 0);
+        AddQuad(quads, 1, x + 30, 140, x + 50, 160, 0);
+    }
+    HudDrawOrder order;
+    order.Plan(quads, 540, 960);
+    ASSERT_EQ(order.Runs().size(), 4u);
+    EXPECT_EQ(order.Runs()[0].shader, HudShader::Shape);
+    EXPECT_EQ(order.Runs()[3].shader, HudShader::Glyph);
+    // Planned again, a frame reuses what the last one built and gives the same.
+    const std::vector<HudVertex> first = order.Vertices();
+    order.Plan(quads, 540, 960);
+    EXPECT_EQ(order.Runs().size(), 4u);
+    EXPECT_EQ(0, std::memcmp(first.data(), order.Vertices().data(), first.size() * sizeof(HudVertex)));
+}
+}  // namespace
+#endif
