@@ -47,16 +47,19 @@ Color Over(Color over, Color under) {
 // `depth` from a straight edge, and in a corner the square its circle holds at that depth,
 // (radius - depth) / sqrt 2 past the circle's centre; with a pixel to spare.
 float Inset(float radius, float depth) { return std::max(depth, radius - (radius - depth) * 0.70710678f) + 1; }
+// The shader leaves a pixel at the shape's colour and full strength half a pixel past the border.
+float PlainDepth(float border) { return border + 0.5f; }
 // A plain inside smaller than this many pixels is not worth the four extra pieces around it.
 constexpr float kPlainArea = 96 * 96;
 }  // namespace
+
+float HudBatch::PlainInset(float radius, float border) { return Inset(radius, PlainDepth(border)); }
 
 void HudBatch::Rounded(float x0, float y0, float x1, float y1, float radius, float border, Color top, Color bottom) {
     if (x1 <= x0 || y1 <= y0) return;
     const float hw = (x1 - x0) * 0.5f, hh = (y1 - y0) * 0.5f;
     radius = std::clamp(radius, 0.0f, std::min(hw, hh));
-    // The shader leaves a pixel as its colour at least half a pixel past the border.
-    RoundedPart(x0, y0, x1, y1, x0, y0, x1, y1, radius, border, top, bottom, Inset(radius, border + 0.5f));
+    RoundedPart(x0, y0, x1, y1, x0, y0, x1, y1, radius, border, top, bottom, Inset(radius, PlainDepth(border)));
 }
 
 void HudBatch::RoundedPart(float a0, float b0, float a1, float b1, float x0, float y0, float x1, float y1, float radius,
@@ -91,13 +94,14 @@ void HudBatch::Shadow(float x0, float y0, float x1, float y1, float radius, floa
 }
 
 void HudBatch::RoundedOverShadow(float x0, float y0, float x1, float y1, float radius, float border, Color top,
-                                 Color bottom, float drop, float softness, Color shadow) {
+                                 Color bottom, float drop, float softness, Color shadow, float hiddenY0,
+                                 float hiddenY1) {
     if (x1 <= x0 || y1 <= y0) return;
     const float hw = (x1 - x0) * 0.5f, hh = (y1 - y0) * 0.5f, s = std::max(softness, 0.5f);
     radius = std::clamp(radius, 0.0f, std::min(hw, hh));
     // The hole: inside both the shadow's full-strength part (at least `s` inside its shape) and the rectangle's
     // plain part (past its border and edge smoothing).
-    const float shadowIn = Inset(radius, s), surfaceIn = Inset(radius, border + 0.5f);
+    const float shadowIn = Inset(radius, s), surfaceIn = Inset(radius, PlainDepth(border));
     const float hx0 = x0 + std::max(shadowIn, surfaceIn), hx1 = x1 - std::max(shadowIn, surfaceIn);
     const float hy0 = std::max(y0 - drop + shadowIn, y0 + surfaceIn), hy1 = std::min(y1 - drop - shadowIn, y1 - surfaceIn);
     if (hx1 - hx0 < 8 || hy1 - hy0 < 8) {
@@ -126,8 +130,17 @@ void HudBatch::RoundedOverShadow(float x0, float y0, float x1, float y1, float r
     surfacePart(hx1, hy0, x1, hy1);
     auto at = [&](float y) { return Mix(bottom, top, (y - y0) / (y1 - y0)); };
     const float hcy = (y0 + y1) * 0.5f;
-    Quad(hx0, hy0, hx1, hy1, hx0 - cx, hy1 - hcy, hx1 - cx, hy0 - hcy, Over(at(hy1), shadow), Over(at(hy0), shadow), 4, hw,
-         hh, radius, border);
+    auto hole = [&](float b0, float b1) {
+        if (b1 <= b0) return;
+        Quad(hx0, b0, hx1, b1, hx0 - cx, b1 - hcy, hx1 - cx, b0 - hcy, Over(at(b1), shadow), Over(at(b0), shadow), 4, hw, hh,
+             radius, border);
+    };
+    if (hiddenY1 > hiddenY0) {
+        hole(hy0, std::min(hy1, hiddenY0));
+        hole(std::max(hy0, hiddenY1), hy1);
+    } else {
+        hole(hy0, hy1);
+    }
 }
 
 void HudBatch::Glyph(float x0, float y0, float x1, float y1, const AtlasRect& r, Color c, float outline, float outlineGrey,

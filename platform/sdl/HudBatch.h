@@ -33,13 +33,17 @@ public:
     // A rounded rectangle with a vertical gradient and an optional darker border. A large one is a frame of
     // rounded pieces around a plain inside (the same colours, without the per-pixel shape maths).
     void Rounded(float x0, float y0, float x1, float y1, float radius, float border, Color top, Color bottom);
+    // How far in from each side a rounded rectangle is at its plain colour and full strength.
+    static float PlainInset(float radius, float border);
     // A blurred rounded rectangle spreading `softness` pixels past its edge.
     void Shadow(float x0, float y0, float x1, float y1, float radius, float softness, Color c);
     // A rounded rectangle (as Rounded) over its own soft shadow (as Shadow, `drop` pixels lower). Where the
     // shadow is at full strength under the rectangle's plain inside, the two are one quad of the colour they
     // blend to, so those pixels are filled once instead of twice (the software rasteriser's cost is the fill).
+    // Pixels between heights `hiddenY0` and `hiddenY1` that an opaque piece drawn later covers all across
+    // (a raised button's face over its lip) are left out of the joined part.
     void RoundedOverShadow(float x0, float y0, float x1, float y1, float radius, float border, Color top, Color bottom,
-                           float drop, float softness, Color shadow);
+                           float drop, float softness, Color shadow, float hiddenY0 = 0, float hiddenY1 = 0);
     // A glyph of the distance-field font; outline width in field units, its grey level and alpha.
     void Glyph(float x0, float y0, float x1, float y1, const AtlasRect& r, Color c, float outline, float outlineGrey,
                float outlineAlpha);

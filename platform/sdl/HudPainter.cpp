@@ -122,7 +122,11 @@ void HudPainter::DrawSurface(float x0, float y0, float x1, float y1, float s, Sp
     if (raised) {
         // A button: a shadow, a darker lip under the face, the face, and a gloss on its top half.
         const float r = std::min(h * 0.32f, 16 * s), lip = std::min(4 * s, h * 0.12f);
-        b.RoundedOverShadow(x0, y0, x1, y1, r, 0, Shade(c, 0.62f), Shade(c, 0.52f), 2 * s, 4 * s, {0, 0, 0, 0.3f * c.a});
+        // An opaque face hides the lip under it wherever the face is at full strength.
+        const float faceIn = HudBatch::PlainInset(r, 0);
+        const bool opaque = c.a >= 1;
+        b.RoundedOverShadow(x0, y0, x1, y1, r, 0, Shade(c, 0.62f), Shade(c, 0.52f), 2 * s, 4 * s, {0, 0, 0, 0.3f * c.a},
+                            opaque ? y0 + lip + faceIn : 0, opaque ? y1 - faceIn : 0);
         b.Rounded(x0, y0 + lip, x1, y1, r, 0, Shade(c, 1.2f), c);
         b.Rounded(x0 + 3 * s, (y0 + y1) * 0.5f + lip * 0.5f, x1 - 3 * s, y1 - 2 * s, r * 0.8f, 0, {1, 1, 1, 0.26f * c.a},
                   {1, 1, 1, 0.05f * c.a});

@@ -59,6 +59,36 @@ TEST(DesktopHudDrawTest, ARoundedRectangleInPiecesLooksAsTheOneShapeAndLeavesIts
     }
 }
 
+TEST(DesktopHudDrawTest, AnOpaqueFaceOverItsLipLeavesTheHiddenLipOutAndLooksTheSame) {
+    const float x0 = 660, y0 = 40, x1 = 1050, y1 = 304, r = 32, lip = 8, drop = 4, soft = 8;
+    const Color face{0.3f, 0.8f, 0.3f, 1}, faceTop{0.36f, 0.96f, 0.36f, 1}, lipTop{0.19f, 0.5f, 0.19f, 1},
+                lipBottom{0.16f, 0.42f, 0.16f, 1}, shadow{0, 0, 0, 0.3f};
+    HudBatch layers, cut, uncut;
+    layers.Shadow(x0, y0 - drop, x1, y1 - drop, r, soft, shadow);
+    layers.Append(OneQuadRounded(x0, y0, x1, y1, r, 0, lipTop, lipBottom));
+    layers.Append(OneQuadRounded(x0, y0 + lip, x1, y1, r, 0, faceTop, face));
+    const float in = HudBatch::PlainInset(r, 0);
+    cut.RoundedOverShadow(x0, y0, x1, y1, r, 0, lipTop, lipBottom, drop, soft, shadow, y0 + lip + in, y1 - in);
+    cut.Rounded(x0, y0 + lip, x1, y1, r, 0, faceTop, face);
+    uncut.RoundedOverShadow(x0, y0, x1, y1, r, 0, lipTop, lipBottom, drop, soft, shadow);
+    uncut.Rounded(x0, y0 + lip, x1, y1, r, 0, faceTop, face);
+    float worst = 0;
+    for (float y = y0 - drop - soft - 2.5f; y < y1 + soft + 2; y += 1)
+        for (float x = x0 - soft - 2.5f; x < x1 + soft + 2; x += 1) {
+            HudPixel a, b;
+            a.Blend(layers.Vertices(), x, y);
+            b.Blend(cut.Vertices(), x, y);
+            worst = std::max({worst, std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
+        }
+    EXPECT_LT(worst, 1.5f / 255);
+    auto filled = [](const HudBatch& batch) {
+        double area = 0;
+        for (float mode : {0.0f, 1.0f, 2.0f, 3.0f, 4.0f}) area += Area(batch.Vertices(), mode);
+        return area;
+    };
+    EXPECT_LT(filled(cut), filled(uncut) - 0.6 * (x1 - x0) * (y1 - y0));
+}
+
 // A quad of `mode` over x0..x1, y0..y1, tagged with `tag` in its texture coordinate, turned by `turn`
 // radians about its centre.
 void AddQuad(std::vector<HudVertex>& out, float mode, float x0, float y0, float x1, float y1, float tag, float turn = 0) {
