@@ -11,4 +11,7 @@ public:
 
 private:
     Vector3 angle;
+    // The x and z parts of Quaternion::Euler(angle), which never change: the frame makes only the y
+    // part and composes the three in Euler's order, so the turn is the same to the bit.
+    Quaternion tiltX_, tiltZ_;
 };

@@ -7,4 +7,10 @@ class Rotation : public ComponentOf<Rotation> {
 public:
     Vector3 Diraction;  // degrees per physics step
     void FixedUpdate() override;
+
+private:
+    // Quaternion::Euler(Diraction), made again only when Diraction changes.
+    Vector3 turnOf_;
+    Quaternion turn_;
+    bool hasTurn_ = false;
 };
