@@ -42,6 +42,7 @@ public:
     bool IsActiveAndEnabled() const { return enabled_ && object_ && object_->ActiveInHierarchy(); }
     // The start call has run.
     bool Started() const { return started_; }
+    bool Destroyed() const { return destroyed_; }
 
     // Lifecycle calls. Creation runs once when the object is first active; start once before the
     // component's first frame; enable/disable on every activation change.

@@ -112,6 +112,8 @@ public:
     void ComponentAttached(Component* c);
     void QueueStart(Component* c);
     void ActivationChanged(SceneObject* object, bool nowActive);
+    // A component was enabled or disabled: whether it runs its frame calls may have changed.
+    void RunningChanged() { runningStale_ = true; }
     void ScheduleTimer(Component* owner, std::string_view name, double delay, double rate,
                        std::function<void()> call);
     void CancelTimers(Component* owner, std::string_view name);
@@ -148,6 +150,7 @@ private:
 
     void AwakeAndEnable(Component* c);
     void RunPendingStarts();
+    void RunUpdates();
     void RunTimers();
     void RunRoutines(bool frameWaiters);
     void ResumeRoutine(RoutineSlot& slot);
@@ -160,6 +163,10 @@ private:
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> components_;  // creation order
     std::vector<Component*> updaters_;  // the ones with frame calls
+    // Places in updaters_ of the ones that run (started, enabled, active, not destroyed); stale after
+    // any change of one of those, or of the places.
+    std::vector<size_t> runningUpdaters_;
+    bool runningStale_ = true;
     // The ones with physics-step calls. Rigidbodies are not among them: the physics world moves
     // the falling ones itself, so the kinematic ones (running horses) cost the step nothing.
     std::vector<Component*> fixedUpdaters_;
