@@ -42,7 +42,6 @@ public:
     bool IsActiveAndEnabled() const { return enabled_ && object_ && object_->ActiveInHierarchy(); }
     // The start call has run.
     bool Started() const { return started_; }
-    bool Destroyed() const { return destroyed_; }
 
     // Lifecycle calls. Creation runs once when the object is first active; start once before the
     // component's first frame; enable/disable on every activation change.
@@ -62,8 +61,10 @@ public:
 
     // Copies the component for a copied template (fields copied as they are).
     virtual std::unique_ptr<Component> Clone() const = 0;
-    // Which per-frame calls the component overrides, so the loop calls only those.
-    enum Hook : unsigned { kUpdate = 1, kFixedUpdate = 2 };
+    // Which per-frame calls the component overrides, so the loop calls only those; kDrawnOnlyCalls: its
+    // frame and step calls change nothing but what is drawn (a turning decoration), so a scene that
+    // nobody draws skips them (Scene::SetDrawn).
+    enum Hook : unsigned { kUpdate = 1, kFixedUpdate = 2, kDrawnOnlyCalls = 4 };
     virtual unsigned Hooks() const { return kUpdate | kFixedUpdate; }
     // Whether this is the component type with this key (see ComponentOf) or derives from it.
     virtual bool IsKind(const void* /*key*/) const { return false; }
@@ -94,6 +95,7 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool destroyed_ = false;
+    bool drawnOnly_ = false;  // kDrawnOnlyCalls, kept at attachment
 };
 
 // Gives a component its Clone through its copy constructor.
@@ -108,7 +110,10 @@ public:
         // A call counts as overridden when the member is declared below Component.
         constexpr bool update = !std::is_same_v<decltype(&Derived::Update), void (Component::*)()>;
         constexpr bool fixed = !std::is_same_v<decltype(&Derived::FixedUpdate), void (Component::*)()>;
-        return (update ? Component::kUpdate : 0u) | (fixed ? Component::kFixedUpdate : 0u);
+        // A type says so with `static constexpr bool kDrawnOnly = true;`.
+        constexpr bool drawnOnly = requires { requires Derived::kDrawnOnly; };
+        return (update ? Component::kUpdate : 0u) | (fixed ? Component::kFixedUpdate : 0u) |
+               (drawnOnly ? Component::kDrawnOnlyCalls : 0u);
     }
     // Lets GetComponent<Derived> find it by a key compare instead of a cast by type, which walks
     // type names and is the costliest part of a lookup.

@@ -167,6 +167,7 @@ void Scene::EndBuild() {
 void Scene::ComponentAttached(Component* c) {
     components_.push_back(c);
     const unsigned hooks = c->Hooks();
+    c->drawnOnly_ = (hooks & Component::kDrawnOnlyCalls) != 0;
     if (hooks & Component::kUpdate) updaters_.push_back(c);
     if (hooks & Component::kFixedUpdate) fixedUpdaters_.push_back(c);
     if (building_ > 0) {
@@ -472,7 +473,7 @@ void Scene::Frame(float deltaTime) {
         const size_t n = fixedUpdaters_.size();
         for (size_t i = 0; i < n && i < fixedUpdaters_.size(); ++i) {
             Component* c = fixedUpdaters_[i];
-            if (c->started_ && !c->destroyed_ && c->IsActiveAndEnabled()) Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); });
+            if (Runs(c)) Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); });
         }
         physics_->Step(*this);
         FrameClock::inFixedStep = false;
@@ -495,9 +496,11 @@ void Scene::Frame(float deltaTime) {
     }
 }
 
-namespace {
-bool Runs(const Component* c) { return c->Started() && !c->Destroyed() && c->IsActiveAndEnabled(); }
-}  // namespace
+void Scene::SetDrawn(bool drawn) {
+    if (drawn_ == drawn) return;
+    drawn_ = drawn;
+    runningStale_ = true;
+}
 
 void Scene::RunUpdates() {
     const size_t n = updaters_.size();

@@ -92,6 +92,10 @@ public:
 
     // One frame: start calls, physics steps owed, frame calls, due timers and routines, destroys.
     void Frame(float deltaTime);
+    // Whether anyone draws the scene (true until told otherwise). A scene nobody draws (a headless
+    // run) skips the frame and step calls of the components that change only what is drawn.
+    void SetDrawn(bool drawn);
+    bool Drawn() const { return drawn_; }
     // Work injected between physics and frame calls (input of the backends and scripts).
     void SetInputHook(std::function<void()> hook) { inputHook_ = std::move(hook); }
 
@@ -195,6 +199,10 @@ private:
     double time_ = 0.0;
     bool inFrame_ = false;
     bool deterministicLoads_ = false;
+    bool drawn_ = true;
+    bool Runs(const Component* c) const {
+        return c->started_ && !c->destroyed_ && (drawn_ || !c->drawnOnly_) && c->IsActiveAndEnabled();
+    }
     std::optional<int> pendingLoad_;
     RoutineSlot* resuming_ = nullptr;
     double fixedAccumulator_ = 0.0;

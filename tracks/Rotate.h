@@ -5,6 +5,7 @@
 
 class Rotate : public ComponentOf<Rotate> {
 public:
+    static constexpr bool kDrawnOnly = true;  // a decoration: only its picture moves
     static constexpr float kDegreesPerSecond = 100.0f;
     void Start() override;
     void Update() override;

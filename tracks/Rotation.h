@@ -5,6 +5,7 @@
 
 class Rotation : public ComponentOf<Rotation> {
 public:
+    static constexpr bool kDrawnOnly = true;  // a decoration: only its picture moves
     Vector3 Diraction;  // degrees per physics step
     void FixedUpdate() override;
 

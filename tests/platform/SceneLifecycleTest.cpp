@@ -259,3 +259,39 @@ TEST_F(SceneTest, FrameCallsFollowChangesMadeByEarlierFrameCallsOfTheSameFrame) 
         EXPECT_EQ(callsOfAFrame(), c.next);
     }
 }
+
+namespace {
+// A decoration: its frame and step calls change only what is drawn.
+class Spinner : public ComponentOf<Spinner> {
+public:
+    static constexpr bool kDrawnOnly = true;
+    std::vector<std::string>* log = nullptr;
+    void Update() override { log->push_back("spin"); }
+    void FixedUpdate() override { log->push_back("spin-step"); }
+};
+}  // namespace
+
+TEST_F(SceneTest, AsceneNobodyDrawsSkipsOnlyTheCallsThatChangeWhatIsDrawn) {
+    Scene scene;
+    std::vector<std::string> log;
+    auto* before = scene.CreateObject("Before")->AddComponent<Ticker>();
+    before->label = "before";
+    before->log = &log;
+    scene.CreateObject("Sign")->AddComponent<Spinner>()->log = &log;
+    auto* after = scene.CreateObject("After")->AddComponent<Ticker>();
+    after->label = "after";
+    after->log = &log;
+    const auto frame = [&] {
+        log.clear();
+        scene.Frame(0.02f);  // one physics step a frame
+        std::string calls;
+        for (const auto& l : log) calls += (calls.empty() ? "" : " ") + l;
+        return calls;
+    };
+    EXPECT_TRUE(scene.Drawn());
+    EXPECT_EQ(frame(), "spin-step before spin after");
+    scene.SetDrawn(false);
+    EXPECT_EQ(frame(), "before after");
+    scene.SetDrawn(true);
+    EXPECT_EQ(frame(), "spin-step before spin after") << "in its place in the order again";
+}
