@@ -2,7 +2,6 @@
 #include "platform/Ui.h"
 
 #include <unordered_map>
-#include <vector>
 
 #include "platform/Log.h"
 #include "platform/Scene.h"
@@ -38,49 +37,16 @@ bool Toggle::Press() {
     return true;
 }
 
-namespace {
-// The first canvas and the first rect transform of an object, in one pass over its components.
-struct LayoutParts {
-    const Canvas* canvas = nullptr;
-    const RectTransform* rect = nullptr;
-    explicit LayoutParts(const SceneObject& o) {
-        for (const auto& c : o.Components()) {
-            if (!canvas && c->IsKind(Canvas::KindKey())) canvas = static_cast<const Canvas*>(c.get());
-            if (!rect && c->IsKind(RectTransform::KindKey())) rect = static_cast<const RectTransform*>(c.get());
-        }
-    }
-};
-}  // namespace
-
 UiRect Canvas::RectOf(const SceneObject& element) {
-    // Up to the canvas (or the first parent that is not laid out), then placed back down in order.
-    // The chain lives on the stack; only an element nested deeper than that spills into `deeper`.
-    constexpr size_t kNear = 16;
-    const RectTransform* near[kNear];
-    size_t depth = 0;
-    std::vector<const RectTransform*> deeper;
-    UiRect p{0, 0, 540, 960};
-    const SceneObject* o = &element;
-    LayoutParts parts(*o);
-    for (;;) {
-        if (parts.canvas) {
-            p = {0, 0, parts.canvas->referenceSize.x, parts.canvas->referenceSize.y};
-            break;
-        }
-        if (depth < kNear)
-            near[depth++] = parts.rect;
-        else
-            deeper.push_back(parts.rect);
-        const SceneObject* parent = o->Parent();
-        if (!parent) break;
-        LayoutParts up(*parent);
-        if (!up.rect && !up.canvas) break;
-        o = parent;
-        parts = up;
-    }
-    for (auto it = deeper.rbegin(); it != deeper.rend(); ++it) p = RectTransform::Place(*it, p);
-    while (depth > 0) p = RectTransform::Place(near[--depth], p);
-    return p;
+    const SceneObject* parent = element.Parent();
+    UiRect p;
+    const Canvas* canvas = element.GetComponent<Canvas>();
+    if (canvas) return {0, 0, canvas->referenceSize.x, canvas->referenceSize.y};
+    if (parent && (parent->GetComponent<RectTransform>() || parent->GetComponent<Canvas>()))
+        p = RectOf(*parent);
+    else
+        p = {0, 0, 540, 960};
+    return RectTransform::Place(element.GetComponent<RectTransform>(), p);
 }
 
 UiRect RectTransform::Place(const RectTransform* rt, const UiRect& p) {
