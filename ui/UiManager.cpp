@@ -30,7 +30,7 @@ void SetShown(SceneObject* o, bool shown) {
 }
 
 void SetText(Text* t, const std::string& text) {
-    if (t) t->text = text;
+    if (t && t->text != text) t->text = text;  // most labels show the same text frame after frame
 }
 
 std::string Abbreviated(int64_t amount) { return AbbrevationUtility::AbbreviateNumber(static_cast<float>(amount)); }
