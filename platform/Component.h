@@ -1,5 +1,6 @@
 // Components: the game's code behind a scene object, with the engine's lifecycle calls.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -68,6 +69,9 @@ public:
     virtual unsigned Hooks() const { return kUpdate | kFixedUpdate; }
     // Whether this is the component type with this key (see ComponentOf) or derives from it.
     virtual bool IsKind(const void* /*key*/) const { return false; }
+    // One bit for each of those types (several types may share a bit): an object none of whose
+    // components has a type's bit holds none of that type, which a lookup sees without a scan.
+    virtual uint64_t KindBits() const { return 0; }
     // Re-points references into the copied hierarchy after a copy.
     virtual void RemapReferences(const ObjectRemap& /*remap*/) {}
 
@@ -120,6 +124,11 @@ public:
     using KindOf = Derived;
     static const void* KindKey() { return &kindKey_; }
     bool IsKind(const void* key) const override { return key == &kindKey_ || Base::IsKind(key); }
+    static uint64_t KindBit() {
+        // The key's address, mixed, picks one of 64 bits.
+        return uint64_t{1} << ((reinterpret_cast<uintptr_t>(&kindKey_) * 0x9E3779B97F4A7C15ull) >> 58);
+    }
+    uint64_t KindBits() const override { return KindBit() | Base::KindBits(); }
 
 private:
     static inline char kindKey_ = 0;
