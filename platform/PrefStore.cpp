@@ -87,14 +87,10 @@ PrefStore::PrefStore(std::unique_ptr<PrefBackend> backend) : backend_(std::move(
 
 void PrefStore::LayoutChanged() { layout_ = gLayoutStamps.fetch_add(1, std::memory_order_relaxed) + 1; }
 
-const PrefStore::Value* PrefStore::Peek(std::string_view key, Memo& memo) const {
-    if (memo.layout != layout_) {
-        const auto it = entries_.find(key);
-        memo.entry = it == entries_.end() ? nullptr : &it->second;
-        memo.layout = layout_;
-    }
-    const Entry* entry = static_cast<const Entry*>(memo.entry);
-    return entry && entry->present ? &entry->value : nullptr;
+void PrefStore::Remember(std::string_view key, Memo& memo) const {
+    const auto it = entries_.find(key);
+    memo.entry = it == entries_.end() ? nullptr : &it->second;
+    memo.layout = layout_;
 }
 
 PrefStore::~PrefStore() {

@@ -91,7 +91,11 @@ public:
         const void* entry = nullptr;  // null: the key was absent
     };
     // The value held under `key` (valid until the next write to the store), or null when it is absent.
-    const Value* Peek(std::string_view key, Memo& memo) const;
+    const Value* Peek(std::string_view key, Memo& memo) const {
+        if (memo.layout != layout_) Remember(key, memo);
+        const Entry* entry = static_cast<const Entry*>(memo.entry);
+        return entry && entry->present ? &entry->value : nullptr;
+    }
 
     void SetInt(std::string_view key, int32_t value);
     void SetFloat(std::string_view key, float value);
@@ -145,6 +149,8 @@ private:
     void MarkDirty(Map::value_type& entry);
     // A key came or went: every memo of this store is out of date.
     void LayoutChanged();
+    // Looks the key up into the memo.
+    void Remember(std::string_view key, Memo& memo) const;
     // The pending changes in key order, marked as handed over (deleted entries leave the table).
     std::vector<PrefBackend::Change> TakeChanges();
     // Makes the changes of a failed write pending again, unless newer ones are.
