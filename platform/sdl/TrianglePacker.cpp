@@ -17,16 +17,17 @@ bool TrianglePacker::IsFlat(const Vertex3D* t) {
 
 void TrianglePacker::Packing::Add(const Vertex3D& v) {
     for (int k = 0; k < count; ++k) {
-        const uint32_t i = recent[(next - 1 - k + kRecent) % kRecent];
-        if (Same(part->vertices[i], v)) {
-            part->indices.push_back(i);
+        const int slot = (next - 1 - k + kRecent) % kRecent;
+        if (Same(*recent[slot], v)) {
+            part->indices.push_back(recentIndex[slot]);
             return;
         }
     }
     const auto i = static_cast<uint32_t>(part->vertices.size());
     part->vertices.push_back(v);
     part->indices.push_back(i);
-    recent[next] = i;
+    recent[next] = &v;
+    recentIndex[next] = i;
     next = (next + 1) % kRecent;
     if (count < kRecent) ++count;
 }

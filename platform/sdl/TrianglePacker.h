@@ -30,7 +30,10 @@ private:
     static constexpr int kRecent = 6;
     struct Packing {
         Part* part;
-        uint32_t recent[kRecent] = {};
+        // The latest distinct vertices as they stand in the input (reading back the copies just
+        // written to the part stalls the processor) and their indices in the part.
+        const Vertex3D* recent[kRecent] = {};
+        uint32_t recentIndex[kRecent] = {};
         int count = 0, next = 0;
         void Add(const Vertex3D& v);
     };
