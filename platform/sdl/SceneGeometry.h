@@ -39,12 +39,16 @@ private:
         Vector3 centre;
         float radius = 0;
         uint64_t seen = 0;
+        // The mesh placed in the world and its shadow, kept while the model stands still: most
+        // of the scene does not move, and placing it again each frame gives the same vertices.
+        Mat4 placedBy;
+        Mesh placed, shadow;
     };
     struct Gait {
         HorseGait gait;
         uint64_t seen = 0;
     };
-    void AddShadow(size_t first, float planeY);
+    static void AddShadow(const std::vector<Vertex3D>& placed, float planeY, Mesh& out);
     void AddBlobShadow(const SceneObject& horse, Vector3 size);
 
     Mesh opaque_, shadows_, scratch_;
