@@ -90,6 +90,7 @@ void SceneGeometry::AddBlobShadow(const SceneObject& horse, Vector3 size) {
 void SceneGeometry::Collect(Scene& scene, const Camera* camera, float aspect, float deltaTime, float time) {
     ++frame_;
     opaque_.Clear();
+    ground_.Clear();
     shadows_.Clear();
     drawn_ = culled_ = farHorses_ = 0;
 
@@ -177,7 +178,7 @@ void SceneGeometry::Collect(Scene& scene, const Camera* camera, float aspect, fl
                 c.shadow.Clear();
                 if (ShapeBuilder::CastsShadow(m->shape)) AddShadow(c.placed.vertices, o->Position().y, c.shadow);
             }
-            opaque_.Append(c.placed);
+            (m->shape == "ground" ? ground_ : opaque_).Append(c.placed);
             shadows_.Append(c.shadow);
         }
         ++drawn_;

@@ -179,7 +179,7 @@ void SceneRenderer::Draw(const SceneGeometry& geometry, const Camera* camera, in
     };
     const auto& opaque = geometry.Opaque().vertices;
     const auto& shadows = geometry.Shadows().vertices;
-    if (!camera || opaque.size() + shadows.size() == 0) {
+    if (!camera || opaque.size() + geometry.Ground().vertices.size() + shadows.size() == 0) {
         drawSky();
         return;
     }
@@ -189,7 +189,7 @@ void SceneRenderer::Draw(const SceneGeometry& geometry, const Camera* camera, in
                           Mat4::View(co->Position(), co->Rotation());
     const Vector3 cam = co->Position();
     const Vector3 light = SceneGeometry::LightDirection();
-    const auto setLit = [&](const GlProgram& p, const LitUniforms& u) {
+    const auto setLit = [&](const GlProgram& p, const LitUniforms& u) {  // leaves `p` in use
         p.Use();
         glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, viewProj.m);
         glUniform3f(u.camPos, cam.x, cam.y, cam.z);
@@ -200,51 +200,63 @@ void SceneRenderer::Draw(const SceneGeometry& geometry, const Camera* camera, in
         glUniform2f(u.fogRange, camera->farClip * 0.08f + 40.0f, camera->farClip * 0.3f + 120.0f);
     };
 
-    // One upload per frame: the flat faces, the smooth ones, then the shadows behind them.
+    // One upload per frame: the flat and the smooth faces of the scene, those of the ground, then
+    // the shadows behind them.
     packer_.Pack(opaque);
-    const TrianglePacker::Part& flat = packer_.Flat();
-    const TrianglePacker::Part& smooth = packer_.Smooth();
-    const size_t vertexBytes = sizeof(Vertex3D);
-    const size_t smoothFirst = flat.vertices.size(), shadowFirst = smoothFirst + smooth.vertices.size();
+    groundPacker_.Pack(geometry.Ground().vertices);
+    struct Batch {
+        const TrianglePacker::Part& part;
+        bool flat;
+        // The ground is drawn after what stands on it and loses exact ties, as it did when drawn first.
+        GLenum depthFunc;
+        size_t firstVertex = 0, firstIndex = 0;
+    };
+    Batch batches[] = {{packer_.Flat(), true, GL_LEQUAL},
+                       {packer_.Smooth(), false, GL_LEQUAL},
+                       {groundPacker_.Flat(), true, GL_LESS},
+                       {groundPacker_.Smooth(), false, GL_LESS}};
+    size_t vertexCount = 0, indexCount = 0;
+    for (Batch& b : batches) {
+        b.firstVertex = vertexCount, b.firstIndex = indexCount;
+        vertexCount += b.part.vertices.size(), indexCount += b.part.indices.size();
+    }
+    const size_t shadowFirst = vertexCount;
+    const size_t vertexBytes = sizeof(Vertex3D), indexBytes = sizeof(uint32_t);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>((shadowFirst + shadows.size()) * vertexBytes), nullptr,
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>((vertexCount + shadows.size()) * vertexBytes), nullptr,
                  GL_STREAM_DRAW);
-    const auto put = [&](size_t first, const std::vector<Vertex3D>& v) {
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount * indexBytes), nullptr, GL_STREAM_DRAW);
+    const auto putVertices = [&](size_t first, const std::vector<Vertex3D>& v) {
         if (!v.empty())
             glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * vertexBytes),
                             static_cast<GLsizeiptr>(v.size() * vertexBytes), v.data());
     };
-    put(0, flat.vertices);
-    put(smoothFirst, smooth.vertices);
-    put(shadowFirst, shadows);
-    const size_t indexBytes = sizeof(uint32_t);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>((flat.indices.size() + smooth.indices.size()) * indexBytes), nullptr,
-                 GL_STREAM_DRAW);
-    if (!flat.indices.empty())
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(flat.indices.size() * indexBytes),
-                        flat.indices.data());
-    if (!smooth.indices.empty())
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(flat.indices.size() * indexBytes),
-                        static_cast<GLsizeiptr>(smooth.indices.size() * indexBytes), smooth.indices.data());
+    for (const Batch& b : batches) {
+        putVertices(b.firstVertex, b.part.vertices);
+        if (!b.part.indices.empty())
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(b.firstIndex * indexBytes),
+                            static_cast<GLsizeiptr>(b.part.indices.size() * indexBytes), b.part.indices.data());
+    }
+    putVertices(shadowFirst, shadows);
 
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
     // Faces turned away are skipped: most of the cost on a software renderer is per triangle.
     // Outward faces wind clockwise on the screen with this projection.
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    if (!flat.indices.empty()) {
-        setLit(flat_, flatUniforms_);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(flat.indices.size()), GL_UNSIGNED_INT, nullptr);
-    }
-    if (!smooth.indices.empty()) {
-        setLit(smooth_, smoothUniforms_);
-        glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(smooth.indices.size()), GL_UNSIGNED_INT,
-                                 reinterpret_cast<void*>(flat.indices.size() * indexBytes),
-                                 static_cast<GLint>(smoothFirst));
+    setLit(smooth_, smoothUniforms_);
+    setLit(flat_, flatUniforms_);
+    const GlProgram* used = &flat_;
+    for (const Batch& b : batches) {
+        if (b.part.indices.empty()) continue;
+        const GlProgram& program = b.flat ? flat_ : smooth_;
+        if (used != &program) program.Use();
+        used = &program;
+        glDepthFunc(b.depthFunc);
+        glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(b.part.indices.size()), GL_UNSIGNED_INT,
+                                 reinterpret_cast<void*>(b.firstIndex * indexBytes), static_cast<GLint>(b.firstVertex));
     }
     glDisable(GL_CULL_FACE);
     drawSky();

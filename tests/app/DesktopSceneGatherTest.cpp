@@ -1,8 +1,10 @@
-// The 3D scene kept from frame to frame: whatever changes about a model, the next frame draws it and
-// its shadow exactly as a first frame would.
+// The 3D scene as gathered for drawing: kept from frame to frame (whatever changes about a model,
+// the next frame draws it and its shadow exactly as a first frame would), the ground apart.
 #ifdef FURLONG_HAVE_SDL
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -23,7 +25,7 @@ struct Change {
     std::function<void(SceneObject&, Model&)> apply;
 };
 
-TEST(DesktopSceneCacheTest, AChangedModelIsDrawnAsAFirstFrameWouldDrawIt) {
+TEST(DesktopSceneGatherTest, AChangedModelIsDrawnAsAFirstFrameWouldDrawIt) {
     const Change changes[] = {
         {"nothing", [](SceneObject&, Model&) {}},
         {"moved", [](SceneObject& o, Model&) { o.localPosition = o.localPosition + Vector3{1.5f, 0, 0}; }},
@@ -56,6 +58,29 @@ TEST(DesktopSceneCacheTest, AChangedModelIsDrawnAsAFirstFrameWouldDrawIt) {
         EXPECT_TRUE(SameVertices(kept.Opaque(), fresh.Opaque())) << c.what;
         EXPECT_TRUE(SameVertices(kept.Shadows(), fresh.Shadows())) << c.what;
     }
+}
+TEST(DesktopSceneGatherTest, TheGroundIsGatheredApartFromWhatStandsOnIt) {
+    Scene scene;
+    SceneObject* cam = scene.CreateObject("Cam");
+    cam->localPosition = {0, 5, -10};
+    Camera* camera = cam->AddComponent<Camera>();
+    const auto add = [&](const char* shape, Vector3 size) {
+        auto* m = scene.CreateObject(shape)->AddComponent<Model>();
+        m->shape = shape;
+        m->size = size;
+        m->Object()->localPosition = {0, 0, 5};
+    };
+    add("ground", {40, 0.1f, 40});
+    add("tree", {2, 4, 2});
+    SceneGeometry g;
+    g.Collect(scene, camera, 540.0f / 960.0f, 1.0f / 60, 0);
+    EXPECT_EQ(g.DrawnModels(), 2);
+    ASSERT_GT(g.Ground().TriangleCount(), 0u);
+    for (const Vertex3D& v : g.Ground().vertices) EXPECT_FLOAT_EQ(v.y, 0) << "only the ground";
+    ASSERT_GT(g.Opaque().TriangleCount(), 0u);
+    EXPECT_TRUE(std::none_of(g.Opaque().vertices.begin(), g.Opaque().vertices.end(), [](const Vertex3D& v) {
+        return std::fabs(v.x) > 5;  // the ground reaches 20 to the sides, the tree 1
+    }));
 }
 }  // namespace
 #endif
