@@ -88,9 +88,17 @@ Pose WorldPose(const SceneObject& o) {
     return w;
 }
 
+// q * v for a turn about the vertical alone (q.x = q.z = 0): the terms of the general product that
+// are not zero, in its order, so the numbers are the same for finite v.
+inline Vector3 TurnUpright(const Quaternion& q, Vector3 v) {
+    const float tx = (q.y * v.z) * 2.0f, tz = -(q.y * v.x) * 2.0f;
+    return {v.x + tx * q.w + q.y * tz, v.y, v.z + tz * q.w - q.y * tx};
+}
+
 // The world box of a box given in a frame with this pose.
 inline Aabb BoxUnder(const Pose& w, Vector3 center, Vector3 half) {
-    const Vector3 c = w.p + w.q * Vector3::Scale(w.s, center);
+    const Vector3 scaled = Vector3::Scale(w.s, center);
+    const Vector3 c = w.p + (w.q.x == 0 && w.q.z == 0 ? TurnUpright(w.q, scaled) : w.q * scaled);
     const Vector3 h{half.x * std::fabs(w.s.x), half.y * std::fabs(w.s.y), half.z * std::fabs(w.s.z)};
     if (IsIdentity(w.q)) return {c - h, c + h};
     const Quaternion& q = w.q;
