@@ -108,13 +108,15 @@ private:
     }
     void RefreshActive(bool parentActive);
 
+    // Right after the transform: the herds and physics read the parent with it every frame, and
+    // this way the two mostly share one cache line.
+    SceneObject* parent_ = nullptr;
     Scene* scene_;
     uint64_t id_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;
     bool persistent_ = false;
-    SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };
