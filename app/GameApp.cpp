@@ -172,6 +172,7 @@ int RunGame(const GameOptions& o) {
     Scene scene;
     Scene::SetMain(&scene);
     scene.SetDeterministicLoads(o.headless);
+    scene.SetDrawn(presenter != nullptr);  // headless: the decorations need not move
     bool quitRequested = false;
     ScriptContext ctx{scene,
                       [&](const std::string& path) { WriteUiDump(scene, path); },

@@ -98,6 +98,7 @@ public:
         Device::SetBackend(std::make_shared<RecordingDevice>());
         Random::Seed(seed);
         Scene::SetMain(&scene_);
+        scene_.SetDrawn(false);  // as in a headless run
         if (adverts_) {
             InstallAdProviders({}, folder_, seed);
             GetDataFromeJson::DataAlredyGet = false;  // a new run for each scene

@@ -1,7 +1,10 @@
 // Abbreviation: the quotient is taken to 7 significant digits, then rounded to one decimal place.
 #include "core/AbbrevationUtility.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,9 +56,8 @@ std::string General7(float number) {
     if (s == "-0") s = "0";
     return s;
 }
-}  // namespace
 
-std::string AbbrevationUtility::AbbreviateNumber(float number) {
+std::string Abbreviate(float number) {
     const auto& table = Abbrevations();
     for (auto it = table.rbegin(); it != table.rend(); ++it) {
         const float t = static_cast<float>(it->first);
@@ -69,4 +71,21 @@ std::string AbbrevationUtility::AbbreviateNumber(float number) {
         }
     }
     return General7(number);
+}
+}  // namespace
+
+std::string AbbrevationUtility::AbbreviateNumber(float number) {
+    // The labels ask for the same few amounts again and again (a track's earning at every crossing,
+    // the balance until the next one), and formatting is most of a label's cost: the last texts are
+    // kept by the number's bits, of which the text is a function.
+    struct Kept {
+        uint32_t bits = 0;
+        bool made = false;
+        std::string text;
+    };
+    thread_local std::array<Kept, 8> kept;
+    const uint32_t bits = std::bit_cast<uint32_t>(number);
+    Kept& k = kept[(bits * 2654435761u) >> 29];
+    if (!k.made || k.bits != bits) k = {bits, true, Abbreviate(number)};
+    return k.text;
 }

@@ -79,8 +79,8 @@ std::optional<int64_t> Int64TextPref::Parse(std::string_view text) {
 }
 
 std::optional<int64_t> Int64TextPref::Stored() const {
-    const std::string* text = PrefStore::Main().FindString(key_);
-    return Parse(text ? std::string_view(*text) : std::string_view(default_));
+    const std::string* text = PeekPref<std::string>(key_, memo_);
+    return parsed_.Of(text ? std::string_view(*text) : std::string_view(default_), Parse);
 }
 
 int64_t Int64TextPref::Get() const {
@@ -156,10 +156,11 @@ std::optional<double> DoubleTextPref::Parse(std::string_view text) {
 }
 
 double DoubleTextPref::Get() const {
-    const std::string text = PrefStore::Main().GetString(key_, default_);
-    auto v = Parse(text);
+    const std::string* stored = PeekPref<std::string>(key_, memo_);
+    const std::string_view text = stored ? std::string_view(*stored) : std::string_view(default_);
+    const auto& v = parsed_.Of(text, Parse);
     if (!v) {
-        PrefParseError err(key_, text, "a decimal number");
+        PrefParseError err(key_, std::string(text), "a decimal number");
         ReportPrefParseError(err);
         throw err;
     }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "platform/PrefStore.h"
 
@@ -35,6 +36,30 @@ struct PrefRange {
     double min, max;
 };
 
+// What a property keeps between reads, so one read every frame neither hashes its key (the store's
+// memo) nor parses an unchanged text again. Properties are read on the main thread only.
+template <class T>
+struct PrefParsedText {
+    std::string text;
+    std::optional<T> value;
+    bool valid = false;
+    template <class Parse>
+    const std::optional<T>& Of(std::string_view stored, Parse parse) {
+        if (!valid || stored != text) {
+            text.assign(stored);
+            value = parse(stored);
+            valid = true;
+        }
+        return value;
+    }
+};
+
+// The value of `key` in the main store if it is a T, else null (through the property's memo).
+template <class T>
+const T* PeekPref(const std::string& key, PrefStore::Memo& memo) {
+    return std::get_if<T>(PrefStore::Main().Peek(key, memo));
+}
+
 // a + b and a - b held at the ends of the 32-bit range instead of wrapping.
 int32_t SaturatingAdd(int32_t a, int64_t b);
 int64_t SaturatingAdd64(int64_t a, int64_t b);
@@ -49,7 +74,8 @@ public:
     operator int32_t() const { return Get(); }
     int32_t Get() const {
         const int32_t fallback = defaultRef_ ? *defaultRef_ : default_;
-        const int32_t v = PrefStore::Main().GetInt(key_, fallback);
+        const int32_t* stored = PeekPref<int32_t>(key_, memo_);
+        const int32_t v = stored ? *stored : fallback;
         return range_ && (v < range_->min || v > range_->max) ? OutOfRange(v, fallback) : v;
     }
     IntPref& operator=(int32_t v) {
@@ -64,12 +90,14 @@ public:
     const std::string& Key() const { return key_; }
     void Rebind(std::string key, const int32_t* defaultRef = nullptr) {
         key_ = std::move(key);
+        memo_ = {};
         if (defaultRef) defaultRef_ = defaultRef;
     }
 
 private:
     int32_t OutOfRange(int32_t v, int32_t fallback) const;
     std::string key_;
+    mutable PrefStore::Memo memo_;
     int32_t default_ = 0;
     const int32_t* defaultRef_ = nullptr;
     std::optional<PrefRange> range_;
@@ -81,18 +109,25 @@ public:
     FlagPref(std::string key, bool defaultValue) : key_(std::move(key)), default_(defaultValue) {}
     FlagPref(const FlagPref&) = default;
     operator bool() const { return Get(); }
-    bool Get() const { return PrefStore::Main().GetInt(key_, default_ ? 1 : 0) == 1; }
+    bool Get() const {
+        const int32_t* stored = PeekPref<int32_t>(key_, memo_);
+        return stored ? *stored == 1 : default_;
+    }
     FlagPref& operator=(bool v) {
         PrefStore::Main().SetInt(key_, v ? 1 : 0);
         return *this;
     }
     FlagPref& operator=(const FlagPref& o) { return *this = o.Get(); }
     const std::string& Key() const { return key_; }
-    void Rebind(std::string key) { key_ = std::move(key); }
+    void Rebind(std::string key) {
+        key_ = std::move(key);
+        memo_ = {};
+    }
 
 private:
     std::string key_;
     bool default_;
+    mutable PrefStore::Memo memo_;
 };
 
 class FloatPref {
@@ -103,7 +138,8 @@ public:
     FloatPref(const FloatPref&) = default;
     operator float() const { return Get(); }
     float Get() const {
-        const float v = PrefStore::Main().GetFloat(key_, default_);
+        const float* stored = PeekPref<float>(key_, memo_);
+        const float v = stored ? *stored : default_;
         return range_ && !(v >= range_->min && v <= range_->max) ? OutOfRange(v) : v;
     }
     FloatPref& operator=(float v) {
@@ -118,6 +154,7 @@ private:
     std::string key_;
     float default_;
     std::optional<PrefRange> range_;
+    mutable PrefStore::Memo memo_;
 };
 
 // A flag kept as a float: true exactly when the stored float is 1.0; written 1.0 or 0.0.
@@ -181,6 +218,8 @@ private:
     void Write(int64_t v);
     std::string key_;
     std::string default_;
+    mutable PrefStore::Memo memo_;
+    mutable PrefParsedText<int64_t> parsed_;
 };
 
 // A 64-bit float kept as text in the general decimal form with at most 15 significant digits.
@@ -193,11 +232,16 @@ public:
     DoubleTextPref& operator=(double v);
     DoubleTextPref& operator=(const DoubleTextPref& o) { return *this = o.Get(); }
 
-    void Rebind(std::string key) { key_ = std::move(key); }
+    void Rebind(std::string key) {
+        key_ = std::move(key);
+        memo_ = {};
+    }
     static std::string Format(double v);
     static std::optional<double> Parse(std::string_view text);
 
 private:
     std::string key_;
     std::string default_;
+    mutable PrefStore::Memo memo_;
+    mutable PrefParsedText<double> parsed_;
 };

@@ -8,16 +8,16 @@ void ReportOnce(const std::string& key, const std::string& what) { ReportPrefOnc
 }  // namespace
 
 int32_t RangedIntPref::Get() const {
-    PrefStore& store = PrefStore::Main();
-    const auto kind = store.KindOf(key_);
-    if (!kind) return default_;
-    if (*kind != PrefStore::Kind::Int) {
-        const std::string stored = *kind == PrefStore::Kind::Text ? "\"" + store.GetString(key_) + "\""
-                                                                  : std::to_string(store.GetFloat(key_));
+    const PrefStore::Value* held = PrefStore::Main().Peek(key_, memo_);
+    if (!held) return default_;
+    const int32_t* whole = std::get_if<int32_t>(held);
+    if (!whole) {
+        const std::string* text = std::get_if<std::string>(held);
+        const std::string stored = text ? "\"" + *text + "\"" : std::to_string(std::get<float>(*held));
         ReportOnce(key_, "is not a whole number (" + stored + "); read as " + std::to_string(unreadable_));
         return unreadable_;
     }
-    const int32_t v = store.GetInt(key_, default_);
+    const int32_t v = *whole;
     if (!InRange(v))
         ReportOnce(key_, "is " + std::to_string(v) + ", outside " + std::to_string(lo_) + " to " + std::to_string(hi_));
     return v;

@@ -26,4 +26,5 @@ public:
 private:
     std::string key_;
     int32_t default_, lo_, hi_, unreadable_;
+    mutable PrefStore::Memo memo_;  // see PrefStore::Memo
 };

@@ -7,6 +7,7 @@ void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     Scene* s = GetScene();
+    if (s) s->RunningChanged();
     if (!s || !object_->ActiveInHierarchy()) return;
     if (enabled) {
         s->Guard(this, "OnEnable", [&] {

@@ -1,5 +1,6 @@
 // Components: the game's code behind a scene object, with the engine's lifecycle calls.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -61,11 +62,16 @@ public:
 
     // Copies the component for a copied template (fields copied as they are).
     virtual std::unique_ptr<Component> Clone() const = 0;
-    // Which per-frame calls the component overrides, so the loop calls only those.
-    enum Hook : unsigned { kUpdate = 1, kFixedUpdate = 2 };
+    // Which per-frame calls the component overrides, so the loop calls only those; kDrawnOnlyCalls: its
+    // frame and step calls change nothing but what is drawn (a turning decoration), so a scene that
+    // nobody draws skips them (Scene::SetDrawn).
+    enum Hook : unsigned { kUpdate = 1, kFixedUpdate = 2, kDrawnOnlyCalls = 4 };
     virtual unsigned Hooks() const { return kUpdate | kFixedUpdate; }
     // Whether this is the component type with this key (see ComponentOf) or derives from it.
     virtual bool IsKind(const void* /*key*/) const { return false; }
+    // One bit for each of those types (several types may share a bit): an object none of whose
+    // components has a type's bit holds none of that type, which a lookup sees without a scan.
+    virtual uint64_t KindBits() const { return 0; }
     // Re-points references into the copied hierarchy after a copy.
     virtual void RemapReferences(const ObjectRemap& /*remap*/) {}
 
@@ -93,6 +99,7 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool destroyed_ = false;
+    bool drawnOnly_ = false;  // kDrawnOnlyCalls, kept at attachment
 };
 
 // Gives a component its Clone through its copy constructor.
@@ -107,13 +114,21 @@ public:
         // A call counts as overridden when the member is declared below Component.
         constexpr bool update = !std::is_same_v<decltype(&Derived::Update), void (Component::*)()>;
         constexpr bool fixed = !std::is_same_v<decltype(&Derived::FixedUpdate), void (Component::*)()>;
-        return (update ? Component::kUpdate : 0u) | (fixed ? Component::kFixedUpdate : 0u);
+        // A type says so with `static constexpr bool kDrawnOnly = true;`.
+        constexpr bool drawnOnly = requires { requires Derived::kDrawnOnly; };
+        return (update ? Component::kUpdate : 0u) | (fixed ? Component::kFixedUpdate : 0u) |
+               (drawnOnly ? Component::kDrawnOnlyCalls : 0u);
     }
     // Lets GetComponent<Derived> find it by a key compare instead of a cast by type, which walks
     // type names and is the costliest part of a lookup.
     using KindOf = Derived;
     static const void* KindKey() { return &kindKey_; }
     bool IsKind(const void* key) const override { return key == &kindKey_ || Base::IsKind(key); }
+    static uint64_t KindBit() {
+        // The key's address, mixed, picks one of 64 bits.
+        return uint64_t{1} << ((reinterpret_cast<uintptr_t>(&kindKey_) * 0x9E3779B97F4A7C15ull) >> 58);
+    }
+    uint64_t KindBits() const override { return KindBit() | Base::KindBits(); }
 
 private:
     static inline char kindKey_ = 0;

@@ -2,6 +2,7 @@
 #include "platform/PrefStore.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <condition_variable>
 #include <mutex>
@@ -26,6 +27,9 @@ PrefStore& MemoryStore() {
 bool Same(int32_t a, int32_t b) { return a == b; }
 bool Same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 bool Same(const std::string& a, std::string_view b) { return a == b; }
+
+// Layout stamps of every store in the process, so no two tables ever share one.
+std::atomic<uint64_t> gLayoutStamps{0};
 }  // namespace
 
 // One write at a time on a thread of its own: the store hands over a batch of changes and later
@@ -71,13 +75,22 @@ struct PrefStore::Writer {
     }
 };
 
-PrefStore::PrefStore() = default;
+PrefStore::PrefStore() { LayoutChanged(); }
 
 PrefStore::PrefStore(std::unique_ptr<PrefBackend> backend) : backend_(std::move(backend)) {
+    LayoutChanged();
     if (!backend_) return;
     auto all = backend_->LoadAll();
     entries_.reserve(all.size());
     for (auto& [key, value] : all) entries_.insert_or_assign(std::move(key), Entry{std::move(value)});
+}
+
+void PrefStore::LayoutChanged() { layout_ = gLayoutStamps.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+void PrefStore::Remember(std::string_view key, Memo& memo) const {
+    const auto it = entries_.find(key);
+    memo.entry = it == entries_.end() ? nullptr : &it->second;
+    memo.layout = layout_;
 }
 
 PrefStore::~PrefStore() {
@@ -140,6 +153,7 @@ void PrefStore::Restore(std::vector<PrefBackend::Change> changes) {
         if (it == entries_.end()) {
             // Only a deletion leaves the table when it is handed over; a key written since is back.
             it = entries_.emplace(std::move(change.key), Entry{int32_t{0}, false}).first;
+            LayoutChanged();
         } else if (it->second.dirty) {
             continue;  // changed again since: the newer change is pending
         }
@@ -180,6 +194,7 @@ void PrefStore::Write(std::string_view key, Arg&& value) {
     if (it == entries_.end()) {
         Entry entry{Value(std::in_place_type<T>, std::forward<Arg>(value))};
         it = entries_.emplace(std::string(key), std::move(entry)).first;
+        LayoutChanged();
     } else {
         Entry& entry = it->second;
         if (T* held = std::get_if<T>(&entry.value)) {
@@ -249,7 +264,10 @@ std::vector<PrefBackend::Change> PrefStore::TakeChanges() {
         changes.push_back({entry->first, entry->second.present ? std::optional<Value>(entry->second.value) : std::nullopt});
     for (auto* entry : dirty_) {
         entry->second.dirty = false;
-        if (!entry->second.present) entries_.erase(entries_.find(std::string_view(entry->first)));
+        if (!entry->second.present) {
+            entries_.erase(entries_.find(std::string_view(entry->first)));
+            LayoutChanged();
+        }
     }
     dirty_.clear();
     dirtySince_.reset();

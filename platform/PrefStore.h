@@ -82,6 +82,21 @@ public:
     // key is absent or holds another kind.
     const std::string* FindString(std::string_view key) const;
 
+    // A lookup its caller keeps (a property read every frame): while no key has been added to or
+    // taken from the table since, the entry found last time is used again without hashing the key.
+    // The stamp is unique to one store and one layout of its table, so a memo made on another store,
+    // or before a key came or went, is never taken for a valid one.
+    struct Memo {
+        uint64_t layout = 0;
+        const void* entry = nullptr;  // null: the key was absent
+    };
+    // The value held under `key` (valid until the next write to the store), or null when it is absent.
+    const Value* Peek(std::string_view key, Memo& memo) const {
+        if (memo.layout != layout_) Remember(key, memo);
+        const Entry* entry = static_cast<const Entry*>(memo.entry);
+        return entry && entry->present ? &entry->value : nullptr;
+    }
+
     void SetInt(std::string_view key, int32_t value);
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
@@ -132,6 +147,10 @@ private:
     template <class T, class Arg>
     void Write(std::string_view key, Arg&& value);
     void MarkDirty(Map::value_type& entry);
+    // A key came or went: every memo of this store is out of date.
+    void LayoutChanged();
+    // Looks the key up into the memo.
+    void Remember(std::string_view key, Memo& memo) const;
     // The pending changes in key order, marked as handed over (deleted entries leave the table).
     std::vector<PrefBackend::Change> TakeChanges();
     // Makes the changes of a failed write pending again, unless newer ones are.
@@ -142,6 +161,7 @@ private:
     struct Writer;
 
     Map entries_;
+    uint64_t layout_ = 0;  // see Memo
     std::vector<Map::value_type*> dirty_;  // entries changed since the last save (nodes never move)
     std::unique_ptr<PrefBackend> backend_;
     std::optional<double> lastTick_;    // time passed to the latest Tick

@@ -167,6 +167,7 @@ void Scene::EndBuild() {
 void Scene::ComponentAttached(Component* c) {
     components_.push_back(c);
     const unsigned hooks = c->Hooks();
+    c->drawnOnly_ = (hooks & Component::kDrawnOnlyCalls) != 0;
     if (hooks & Component::kUpdate) updaters_.push_back(c);
     if (hooks & Component::kFixedUpdate) fixedUpdaters_.push_back(c);
     if (building_ > 0) {
@@ -192,6 +193,7 @@ void Scene::QueueStart(Component* c) {
 }
 
 void Scene::ActivationChanged(SceneObject* object, bool nowActive) {
+    runningStale_ = true;
     for (size_t i = 0; i < object->components_.size(); ++i) {
         Component* c = object->components_[i].get();
         if (building_ > 0 && !c->awoken_) continue;  // EndBuild runs its calls
@@ -211,6 +213,7 @@ void Scene::RunPendingStarts() {
         Component* c = pendingStart_[i];
         if (c->destroyed_ || c->started_ || !c->IsActiveAndEnabled()) continue;
         c->started_ = true;
+        runningStale_ = true;
         Guard(c, "Start", [&] { c->Start(); });
     }
     // One that is inactive now is queued again by the call that enables it.
@@ -344,6 +347,7 @@ void Scene::DestroyNow(SceneObject* object) {
             Component* c = cp.get();
             if (c->awoken_) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
             c->destroyed_ = true;
+            runningStale_ = true;
             CancelTimers(c);
             StopRoutines(c);
         }
@@ -358,6 +362,7 @@ void Scene::DestroyNow(SceneObject* object) {
 
 void Scene::Compact() {
     auto dead = [](Component* c) { return c->destroyed_; };
+    runningStale_ = true;  // the places in the lists move
     std::erase_if(components_, dead);
     std::erase_if(updaters_, dead);
     std::erase_if(fixedUpdaters_, dead);
@@ -468,7 +473,7 @@ void Scene::Frame(float deltaTime) {
         const size_t n = fixedUpdaters_.size();
         for (size_t i = 0; i < n && i < fixedUpdaters_.size(); ++i) {
             Component* c = fixedUpdaters_[i];
-            if (c->started_ && !c->destroyed_ && c->IsActiveAndEnabled()) Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); });
+            if (Runs(c)) Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); });
         }
         physics_->Step(*this);
         FrameClock::inFixedStep = false;
@@ -477,11 +482,7 @@ void Scene::Frame(float deltaTime) {
     if (inputHook_) inputHook_();
     RunPendingStarts();
 
-    const size_t n = updaters_.size();
-    for (size_t i = 0; i < n && i < updaters_.size(); ++i) {
-        Component* c = updaters_[i];
-        if (c->started_ && !c->destroyed_ && c->IsActiveAndEnabled()) Guard(c, "Update", [&] { c->Update(); });
-    }
+    RunUpdates();
     RunTimers();
     SdkEvents::Deliver(time_);  // SDK notifications go with the due timers
     RunRoutines(true);
@@ -492,6 +493,42 @@ void Scene::Frame(float deltaTime) {
         const int index = *pendingLoad_;
         pendingLoad_.reset();
         LoadScene(index);
+    }
+}
+
+void Scene::SetDrawn(bool drawn) {
+    if (drawn_ == drawn) return;
+    drawn_ = drawn;
+    runningStale_ = true;
+}
+
+void Scene::RunUpdates() {
+    const size_t n = updaters_.size();
+    // Every updater from `from` on, checked as it comes (components created meanwhile wait a frame).
+    const auto runFrom = [&](size_t from) {
+        for (size_t i = from; i < n && i < updaters_.size(); ++i) {
+            Component* c = updaters_[i];
+            if (Runs(c)) Guard(c, "Update", [&] { c->Update(); });
+        }
+    };
+    // Most updaters of a scene are asleep (inactive panels, destroyed objects awaiting the compaction):
+    // the calls go through the list of the ones that run, made again only after something changed
+    // whether one runs. Should that happen during the calls, the rest of the frame checks every
+    // updater as it comes, so the same calls run in the same order as when checking all of them.
+    if (runningStale_) {
+        runningUpdaters_.clear();
+        for (size_t i = 0; i < n; ++i)
+            if (Runs(updaters_[i])) runningUpdaters_.push_back(i);
+        runningStale_ = false;
+    }
+    for (size_t k = 0; k < runningUpdaters_.size(); ++k) {
+        const size_t i = runningUpdaters_[k];
+        Component* c = updaters_[i];
+        if (Runs(c)) Guard(c, "Update", [&] { c->Update(); });
+        if (runningStale_) {
+            runFrom(i + 1);
+            return;
+        }
     }
 }
 

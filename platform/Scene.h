@@ -92,6 +92,10 @@ public:
 
     // One frame: start calls, physics steps owed, frame calls, due timers and routines, destroys.
     void Frame(float deltaTime);
+    // Whether anyone draws the scene (true until told otherwise). A scene nobody draws (a headless
+    // run) skips the frame and step calls of the components that change only what is drawn.
+    void SetDrawn(bool drawn);
+    bool Drawn() const { return drawn_; }
     // Work injected between physics and frame calls (input of the backends and scripts).
     void SetInputHook(std::function<void()> hook) { inputHook_ = std::move(hook); }
 
@@ -112,6 +116,8 @@ public:
     void ComponentAttached(Component* c);
     void QueueStart(Component* c);
     void ActivationChanged(SceneObject* object, bool nowActive);
+    // A component was enabled or disabled: whether it runs its frame calls may have changed.
+    void RunningChanged() { runningStale_ = true; }
     void ScheduleTimer(Component* owner, std::string_view name, double delay, double rate,
                        std::function<void()> call);
     void CancelTimers(Component* owner, std::string_view name);
@@ -148,6 +154,7 @@ private:
 
     void AwakeAndEnable(Component* c);
     void RunPendingStarts();
+    void RunUpdates();
     void RunTimers();
     void RunRoutines(bool frameWaiters);
     void ResumeRoutine(RoutineSlot& slot);
@@ -160,6 +167,10 @@ private:
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> components_;  // creation order
     std::vector<Component*> updaters_;  // the ones with frame calls
+    // Places in updaters_ of the ones that run (started, enabled, active, not destroyed); stale after
+    // any change of one of those, or of the places.
+    std::vector<size_t> runningUpdaters_;
+    bool runningStale_ = true;
     // The ones with physics-step calls. Rigidbodies are not among them: the physics world moves
     // the falling ones itself, so the kinematic ones (running horses) cost the step nothing.
     std::vector<Component*> fixedUpdaters_;
@@ -188,6 +199,10 @@ private:
     double time_ = 0.0;
     bool inFrame_ = false;
     bool deterministicLoads_ = false;
+    bool drawn_ = true;
+    bool Runs(const Component* c) const {
+        return c->started_ && !c->destroyed_ && (drawn_ || !c->drawnOnly_) && c->IsActiveAndEnabled();
+    }
     std::optional<int> pendingLoad_;
     RoutineSlot* resuming_ = nullptr;
     double fixedAccumulator_ = 0.0;

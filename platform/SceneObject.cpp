@@ -135,6 +135,7 @@ void SceneObject::RotateAround(Vector3 localAxis, float degrees) {
 void SceneObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->object_ = this;
+    kindBits_ |= raw->KindBits();
     components_.push_back(std::move(component));
     if (scene_) scene_->ComponentAttached(raw);
 }

@@ -73,6 +73,7 @@ public:
     }
     template <class T>
     T* GetComponent() const {
+        if (!MayHold<T>()) return nullptr;
         for (auto& c : components_)
             if (T* t = As<T>(c.get())) return t;
         return nullptr;
@@ -88,8 +89,9 @@ public:
     }
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = true) const {
-        for (auto& c : components_)
-            if (T* t = As<T>(c.get())) out.push_back(t);
+        if (MayHold<T>())
+            for (auto& c : components_)
+                if (T* t = As<T>(c.get())) out.push_back(t);
         for (auto& ch : children_)
             if (includeInactive || ch->ActiveInHierarchy()) ch->GetComponentsInChildren(out, includeInactive);
     }
@@ -106,6 +108,14 @@ private:
         }
         return dynamic_cast<T*>(c);
     }
+    // False when no component here can be a T (types made with ComponentOf, by their kind bits).
+    template <class T>
+    bool MayHold() const {
+        if constexpr (requires { typename T::KindOf; }) {
+            if constexpr (std::is_same_v<typename T::KindOf, T>) return (kindBits_ & T::KindBit()) != 0;
+        }
+        return true;
+    }
     void RefreshActive(bool parentActive);
 
     // Right after the transform: the herds and physics read the parent with it every frame, and
@@ -119,4 +129,5 @@ private:
     bool persistent_ = false;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    uint64_t kindBits_ = 0;  // of every component attached (components only ever join an object)
 };

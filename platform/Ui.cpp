@@ -15,7 +15,7 @@ bool Button::Press() {
 }
 
 void Button::SetSprite(const std::string& sprite) {
-    if (auto* img = Object()->GetComponent<Image>()) img->sprite = sprite;
+    if (auto* img = Object()->GetComponent<Image>(); img && img->sprite != sprite) img->sprite = sprite;
 }
 
 void Toggle::SetIsOn(bool on) {

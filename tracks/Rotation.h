@@ -5,6 +5,13 @@
 
 class Rotation : public ComponentOf<Rotation> {
 public:
+    static constexpr bool kDrawnOnly = true;  // a decoration: only its picture moves
     Vector3 Diraction;  // degrees per physics step
     void FixedUpdate() override;
+
+private:
+    // Quaternion::Euler(Diraction), made again only when Diraction changes.
+    Vector3 turnOf_;
+    Quaternion turn_;
+    bool hasTurn_ = false;
 };

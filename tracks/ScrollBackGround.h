@@ -6,6 +6,7 @@
 
 class ScrollBackGround : public ComponentOf<ScrollBackGround> {
 public:
+    static constexpr bool kDrawnOnly = true;  // a decoration: only its picture moves
     float Speed = 0;  // kept from the content; the step is Offset
     Vector2 Offset;   // texture units per physics step
     void FixedUpdate() override;

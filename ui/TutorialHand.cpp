@@ -22,38 +22,43 @@ T* On(SceneObject* o) {
     return o ? o->GetComponent<T>() : nullptr;
 }
 
-// The collection's pages and the controls the later steps point at, through the panels' fields.
+// The collection's pages and the controls the later steps point at, through the panels' fields;
+// each looked up only by the step that points at it.
 struct Collection {
-    SceneObject* panel = nullptr;      // Collaction_pnl
-    SceneObject* giftPage = nullptr;   // GiftBox_Pnl
-    SceneObject* achievementPage = nullptr;
-    SceneObject* megaPage = nullptr;
-    SceneObject* openButton = nullptr;
-    SceneObject* continueButton = nullptr;  // of the gift-box page's mega-horse panel
-    SceneObject* achievementTab = nullptr;
-    SceneObject* firstClaim = nullptr;      // the first achievement card's claim
-    SceneObject* firstMegaClaim = nullptr;  // the first row of the first mega-horse card
-    SceneObject* handOutGet = nullptr;
+    const UiManager& ui;
+    SceneObject* panel;     // Collaction_pnl
+    SceneObject* giftPage;  // GiftBox_Pnl
 
-    explicit Collection(const UiManager& ui) {
-        panel = ui.Collaction_pnl;
-        giftPage = ui.GiftBox_Pnl;
-        if (const auto* gift = On<GiftBox_pnl>(giftPage)) {
-            openButton = ObjectOf(gift->Opan_btn);
-            if (gift->megaHores_Pnl) continueButton = ObjectOf(gift->megaHores_Pnl->Con_btn);
-        }
-        if (ui.MegaHoresUnlock_pnl) handOutGet = ObjectOf(ui.MegaHoresUnlock_pnl->Get_btn);
-        const auto* c = On<Collaction_pnl>(panel);
-        if (!c) return;
-        achievementPage = c->Achivement_pnl;
-        megaPage = c->MegaHores_pnl;
-        achievementTab = ObjectOf(c->Achivement_btn);
-        if (c->AchivementParent && c->AchivementParent->ChildCount() > 0)
-            if (const auto* card = On<AchivemantBox>(c->AchivementParent->Child(0))) firstClaim = ObjectOf(card->Get_btn);
-        if (c->MegaHoresParent && c->MegaHoresParent->ChildCount() > 0)
-            if (const auto* card = On<MegaHorseBox>(c->MegaHoresParent->Child(0)); card && !card->Hores.empty())
-                firstMegaClaim = ObjectOf(card->Hores[0].Claim_btn);
+    explicit Collection(const UiManager& u) : ui(u), panel(u.Collaction_pnl), giftPage(u.GiftBox_Pnl) {}
+    const Collaction_pnl* Pages() const { return On<Collaction_pnl>(panel); }
+    SceneObject* AchievementPage() const { return Pages() ? Pages()->Achivement_pnl : nullptr; }
+    SceneObject* MegaPage() const { return Pages() ? Pages()->MegaHores_pnl : nullptr; }
+    SceneObject* OpenButton() const {
+        const auto* gift = On<GiftBox_pnl>(giftPage);
+        return gift ? ObjectOf(gift->Opan_btn) : nullptr;
     }
+    // Of the gift-box page's mega-horse panel.
+    SceneObject* ContinueButton() const {
+        const auto* gift = On<GiftBox_pnl>(giftPage);
+        return gift && gift->megaHores_Pnl ? ObjectOf(gift->megaHores_Pnl->Con_btn) : nullptr;
+    }
+    SceneObject* AchievementTab() const { return Pages() ? ObjectOf(Pages()->Achivement_btn) : nullptr; }
+    // The first achievement card's claim.
+    SceneObject* FirstClaim() const {
+        const auto* c = Pages();
+        if (c && c->AchivementParent && c->AchivementParent->ChildCount() > 0)
+            if (const auto* card = On<AchivemantBox>(c->AchivementParent->Child(0))) return ObjectOf(card->Get_btn);
+        return nullptr;
+    }
+    // The first row of the first mega-horse card.
+    SceneObject* FirstMegaClaim() const {
+        const auto* c = Pages();
+        if (c && c->MegaHoresParent && c->MegaHoresParent->ChildCount() > 0)
+            if (const auto* card = On<MegaHorseBox>(c->MegaHoresParent->Child(0)); card && !card->Hores.empty())
+                return ObjectOf(card->Hores[0].Claim_btn);
+        return nullptr;
+    }
+    SceneObject* HandOutGet() const { return ui.MegaHoresUnlock_pnl ? ObjectOf(ui.MegaHoresUnlock_pnl->Get_btn) : nullptr; }
 };
 }  // namespace
 
@@ -92,25 +97,25 @@ TutorialHand::Aim TutorialHand::AimOf(int32_t step) const {
             aim = {ObjectOf(ui->GiftBox_Btn), {}, -30.0f, !settings};
             break;
         case 4:
-            aim = {c.openButton, {}, 0.0f, giftPage};
+            aim = {c.OpenButton(), {}, 0.0f, giftPage};
             break;
         case 5:
-            aim = {c.continueButton, {}, 0.0f, std::nullopt};
+            aim = {c.ContinueButton(), {}, 0.0f, std::nullopt};
             break;
         case 6:
             aim = {ObjectOf(ui->GiftBox_Btn), {}, 0.0f, !settings};
             break;
         case 7:
-            aim = {c.achievementTab, {}, 0.0f, collection && !giftPage};
+            aim = {c.AchievementTab(), {}, 0.0f, collection && !giftPage};
             break;
         case 8:
-            aim = {c.firstClaim, {}, 0.0f, Shown(c.achievementPage) && collection && !giftPage};
+            aim = {c.FirstClaim(), {}, 0.0f, Shown(c.AchievementPage()) && collection && !giftPage};
             break;
         case 9:
-            aim = {c.firstMegaClaim, {}, 0.0f, Shown(c.megaPage) && collection && !giftPage};
+            aim = {c.FirstMegaClaim(), {}, 0.0f, Shown(c.MegaPage()) && collection && !giftPage};
             break;
         case 10:
-            aim = {c.handOutGet, {}, 0.0f, Shown(c.megaPage) && collection && !giftPage};
+            aim = {c.HandOutGet(), {}, 0.0f, Shown(c.MegaPage()) && collection && !giftPage};
             break;
     }
     if (aim.control) {
@@ -130,7 +135,14 @@ void TutorialHand::Update() {
             rt->SetPivotPoint(*aim.point, parent ? Canvas::RectOf(*parent) : UiRect{0, 0, 540, 960});
         }
     }
-    if (aim.angle) hand->localRotation = Quaternion::Euler(0, 0, *aim.angle);
+    if (aim.angle) {
+        // The turn of the last angle is kept: most steps hold one angle for many frames.
+        if (!turnAngle_ || *turnAngle_ != *aim.angle) {
+            turnAngle_ = *aim.angle;
+            turn_ = Quaternion::Euler(0, 0, *aim.angle);
+        }
+        hand->localRotation = turn_;
+    }
     if (aim.pointerShown)
         if (SceneObject* picture = hand->Child(0)) picture->SetActive(*aim.pointerShown);
 }

@@ -27,4 +27,8 @@ public:
 
     void Start() override;
     void Update() override;
+
+private:
+    std::optional<float> turnAngle_;
+    Quaternion turn_;
 };

@@ -30,7 +30,7 @@ void SetShown(SceneObject* o, bool shown) {
 }
 
 void SetText(Text* t, const std::string& text) {
-    if (t) t->text = text;
+    if (t && t->text != text) t->text = text;  // most labels show the same text frame after frame
 }
 
 std::string Abbreviated(int64_t amount) { return AbbrevationUtility::AbbreviateNumber(static_cast<float>(amount)); }
@@ -63,6 +63,10 @@ const std::string& DollarAbbreviated(FormatMemo<float>& memo, float amount) {
 
 FormatMemo<float> earningMemo, levelPriceMemo, coinsMemo;
 FormatMemo<double> ratingMemo;
+FormatMemo<int32_t> giftBoxMemo, totalHorsesMemo, levelMemo, targetMemo;
+
+std::string WholeText(int32_t v) { return std::to_string(v); }
+std::string LevelText(int32_t v) { return "LVL " + std::to_string(v); }
 
 // The tracks of the game, empty without a game state.
 const std::vector<MapManagment*>& Tracks() {
@@ -140,7 +144,7 @@ void UiManager::Start() {
 }
 
 void UiManager::Update() {
-    SetText(GiftBox_txt, std::to_string(GameManager::GiftBoxCounter.Get()));
+    SetText(GiftBox_txt, giftBoxMemo.Text(GameManager::GiftBoxCounter.Get(), WholeText));
     // An unreadable balance is reported once by the store property; the frame goes on without it.
     try {
         UpdateBottom();
@@ -157,14 +161,14 @@ void UiManager::UpdateBottom() {
     if (!gm || !gm->CurrantMap) return;
     MapData& map = gm->CurrantMap->mapData;
     SetText(Map_Name_txt, map.MapName);
-    SetText(Total_Hores_txt, std::to_string(map.TotalHores.Get()));
+    SetText(Total_Hores_txt, totalHorsesMemo.Text(map.TotalHores.Get(), WholeText));
     int32_t earning = map.HoresEarnCoin;
     // Every crossing pays twice under double earnings or the perk; a 32-bit doubling that wraps
     // like the earning's own arithmetic.
     if (gm->DoubleEarningTime > 0 || TwoX_pnl::TwoXEarning) earning = static_cast<int32_t>(static_cast<uint32_t>(earning) * 2u);
     SetText(Hores_Earn_Coin_txt, DollarAbbreviated(earningMemo, static_cast<float>(earning)));
     const int32_t level = map.CurrantLevel;
-    SetText(Currrant_Lvl_txt, "LVL " + std::to_string(level));
+    SetText(Currrant_Lvl_txt, levelMemo.Text(level, LevelText));
     const int32_t targetIndex = map.TargetLevelIndex;
     const bool hasTarget = targetIndex >= 0 && static_cast<size_t>(targetIndex) < gm->MapTargetLevelList.size();
     if (!hasTarget && reportedMissingTarget_ != targetIndex) {
@@ -172,7 +176,7 @@ void UiManager::UpdateBottom() {
         Log::Error("MapTargetLevelList has no entry " + std::to_string(targetIndex));
     }
     const int32_t target = hasTarget ? gm->MapTargetLevelList[static_cast<size_t>(targetIndex)] : level;
-    if (hasTarget) SetText(Target_Lvl_txt, "LVL " + std::to_string(target));
+    if (hasTarget) SetText(Target_Lvl_txt, targetMemo.Text(target, LevelText));
     const int32_t price = map.LevelUpdateValue;
     SetText(Update_Level_Coin_txt, DollarAbbreviated(levelPriceMemo, static_cast<float>(price)));
     if (UpdateLevel_btn) {

@@ -3,9 +3,12 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "core/GameManager.h"
 #include "core/Prefs.h"
+#include "core/RangedIntPref.h"
 #include "platform/Log.h"
 #include "tests/core/CoreFixture.h"
 
@@ -130,4 +133,48 @@ TEST_F(PrefsTest, RatingTextIsTheShortestGeneralForm) {
     EXPECT_EQ(DoubleTextPref::Parse(" 1,000.5 ").value(), 1000.5);
     EXPECT_EQ(DoubleTextPref::Parse("2.5e1").value(), 25);
     EXPECT_FALSE(DoubleTextPref::Parse("abc"));
+}
+
+// Properties keep their lookup and their last parse between reads; every way the store can change
+// under them (a key added, rewritten in another kind, deleted, dropped from the table at a save,
+// another store set as the main one, a store made where an old one was) must still read as the
+// store does.
+TEST_F(PrefsTest, PropertiesReadEveryChangeOfTheStoreBehindThem) {
+    IntPref count("Count", 3);
+    RangedIntPref step("Step", 0, 0, 10, -1);
+    Int64TextPref coins("Coins", "8");
+    DoubleTextPref rate("Rate", "0");
+    FlagPref flag("Flag", false);
+    const auto expectAsStored = [&](PrefStore& s, const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(count.Get(), s.GetInt("Count", 3));
+        EXPECT_EQ(step.Get(), s.KindOf("Step") == PrefStore::Kind::Text ? -1 : s.GetInt("Step", 0));
+        EXPECT_EQ(coins.Get(), std::stoll(s.GetString("Coins", "8")));
+        EXPECT_EQ(rate.Get(), std::stod(s.GetString("Rate", "0")));
+        EXPECT_EQ(flag.Get(), s.GetInt("Flag") == 1);
+    };
+    const std::function<void(PrefStore&)> steps[] = {
+        [](PrefStore&) {},
+        [](PrefStore& s) { s.SetInt("Count", 5), s.SetInt("Step", 4), s.SetString("Coins", "12"), s.SetString("Rate", "1.5"), s.SetInt("Flag", 1); },
+        [](PrefStore& s) { s.SetInt("Count", 6), s.SetInt("Step", 7), s.SetString("Coins", "99"), s.SetString("Rate", "2.25"), s.SetInt("Flag", 0); },
+        [](PrefStore& s) { s.SetString("Count", "x"), s.SetString("Step", "x"), s.SetInt("Coins", 1), s.SetInt("Rate", 1), s.SetFloat("Flag", 1); },
+        [](PrefStore& s) { for (const char* k : {"Count", "Step", "Coins", "Rate", "Flag"}) s.DeleteKey(k); },
+        [](PrefStore& s) { s.Save(); },  // the deleted entries leave the table
+        [](PrefStore& s) { s.SetInt("Count", 9), s.SetInt("Step", 2), s.SetString("Coins", "7"), s.SetString("Rate", "4"), s.SetInt("Flag", 1); },
+    };
+    Log::Capture quiet;
+    for (const auto& change : steps) {
+        change(store);
+        expectAsStored(store, "the fixture's store");
+        for (int again = 0; again < 2; ++again) {
+            // A store of its own each time, often where the last one was; then the fixture's again.
+            auto other = std::make_unique<PrefStore>();
+            other->SetInt("Count", 40 + again), other->SetInt("Step", 1 + again);
+            other->SetString("Coins", again ? "5" : "6"), other->SetString("Rate", again ? "0.5" : "0.25");
+            PrefStore::SetMain(other.get());
+            expectAsStored(*other, "another store");
+            PrefStore::SetMain(&store);
+        }
+        expectAsStored(store, "the fixture's store again");
+    }
 }

@@ -1,7 +1,9 @@
 // Lifecycle order, activation calls, deferred destroys, template copies and error isolation.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Log.h"
@@ -189,4 +191,107 @@ TEST_F(SceneTest, KeptObjectsSurviveASceneLoad) {
     EXPECT_NE(scene.Find("Audio"), nullptr);
     EXPECT_EQ(scene.Find("Old"), nullptr);
     EXPECT_NE(scene.Find("Fresh"), nullptr);
+}
+
+namespace {
+// Logs its frame calls by name and runs `act` in its first one of the marked frame.
+class Ticker : public ComponentOf<Ticker> {
+public:
+    std::string label;
+    std::vector<std::string>* log = nullptr;
+    std::function<void()> act;
+    void Update() override {
+        log->push_back(label);
+        if (act) std::exchange(act, nullptr)();
+    }
+};
+}  // namespace
+
+// The loop passes over sleeping updaters without looking at them; what one frame call changes about
+// another (enabling, disabling, activating, deactivating, destroying, creating) must still take effect
+// in the same frame exactly when the other comes later in the order.
+TEST_F(SceneTest, FrameCallsFollowChangesMadeByEarlierFrameCallsOfTheSameFrame) {
+    const struct {
+        const char* name;
+        std::vector<int> disabled, inactive;  // asleep before the frame
+        int actor, target;                    // tickers 0..3 in creation order
+        std::function<void(Scene&, Ticker&)> change;
+        const char* calls;  // of the frame of the change
+        const char* next;   // of the frame after
+    } cases[] = {
+        {"enable a later one", {2}, {}, 0, 2, [](Scene&, Ticker& t) { t.SetEnabled(true); }, "0 1 2 3", "0 1 2 3"},
+        {"enable an earlier one", {0}, {}, 2, 0, [](Scene&, Ticker& t) { t.SetEnabled(true); }, "1 2 3", "0 1 2 3"},
+        {"disable a later one", {}, {}, 0, 1, [](Scene&, Ticker& t) { t.SetEnabled(false); }, "0 2 3", "0 2 3"},
+        {"deactivate a later one", {}, {}, 1, 3, [](Scene&, Ticker& t) { t.Object()->SetActive(false); }, "0 1 2", "0 1 2"},
+        {"activate a later one", {}, {2}, 1, 2, [](Scene&, Ticker& t) { t.Object()->SetActive(true); }, "0 1 2 3", "0 1 2 3"},
+        {"destroy a later one", {}, {}, 1, 3, [](Scene& s, Ticker& t) { s.Destroy(t.Object()); }, "0 1 2 3", "0 1 2"},
+        {"create one", {}, {}, 3, 0,
+         [](Scene& s, Ticker& t) {
+             auto* fresh = s.CreateObject("T4")->AddComponent<Ticker>();
+             fresh->label = "4";
+             fresh->log = t.log;
+         },
+         "0 1 2 3", "0 1 2 3 4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        std::vector<std::string> log;
+        std::vector<Ticker*> t;
+        for (int i = 0; i < 4; ++i) {
+            t.push_back(scene.CreateObject("T" + std::to_string(i))->AddComponent<Ticker>());
+            t.back()->label = std::to_string(i);
+            t.back()->log = &log;
+        }
+        scene.Frame(0.02f);  // every one started
+        for (int i : c.disabled) t[static_cast<size_t>(i)]->SetEnabled(false);
+        for (int i : c.inactive) t[static_cast<size_t>(i)]->Object()->SetActive(false);
+        scene.Frame(0.02f);  // a frame with them asleep
+        t[static_cast<size_t>(c.actor)]->act = [&] { c.change(scene, *t[static_cast<size_t>(c.target)]); };
+        const auto callsOfAFrame = [&] {
+            log.clear();
+            scene.Frame(0.02f);
+            std::string calls;
+            for (const auto& l : log) calls += (calls.empty() ? "" : " ") + l;
+            return calls;
+        };
+        EXPECT_EQ(callsOfAFrame(), c.calls);
+        EXPECT_EQ(callsOfAFrame(), c.next);
+    }
+}
+
+namespace {
+// A decoration: its frame and step calls change only what is drawn.
+class Spinner : public ComponentOf<Spinner> {
+public:
+    static constexpr bool kDrawnOnly = true;
+    std::vector<std::string>* log = nullptr;
+    void Update() override { log->push_back("spin"); }
+    void FixedUpdate() override { log->push_back("spin-step"); }
+};
+}  // namespace
+
+TEST_F(SceneTest, AsceneNobodyDrawsSkipsOnlyTheCallsThatChangeWhatIsDrawn) {
+    Scene scene;
+    std::vector<std::string> log;
+    auto* before = scene.CreateObject("Before")->AddComponent<Ticker>();
+    before->label = "before";
+    before->log = &log;
+    scene.CreateObject("Sign")->AddComponent<Spinner>()->log = &log;
+    auto* after = scene.CreateObject("After")->AddComponent<Ticker>();
+    after->label = "after";
+    after->log = &log;
+    const auto frame = [&] {
+        log.clear();
+        scene.Frame(0.02f);  // one physics step a frame
+        std::string calls;
+        for (const auto& l : log) calls += (calls.empty() ? "" : " ") + l;
+        return calls;
+    };
+    EXPECT_TRUE(scene.Drawn());
+    EXPECT_EQ(frame(), "spin-step before spin after");
+    scene.SetDrawn(false);
+    EXPECT_EQ(frame(), "before after");
+    scene.SetDrawn(true);
+    EXPECT_EQ(frame(), "spin-step before spin after") << "in its place in the order again";
 }

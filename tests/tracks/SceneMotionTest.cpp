@@ -11,6 +11,11 @@
 #include "tracks/ScrollBackGround.h"
 
 namespace {
+struct StepCount : ComponentOf<StepCount> {
+    int count = 0;
+    void FixedUpdate() override { ++count; }
+};
+
 void RunFor(Scene& scene, float seconds, float frameRate) {
     const int frames = static_cast<int>(seconds * frameRate + 0.5f);
     for (int i = 0; i < frames; ++i) scene.Frame(1.0f / frameRate);
@@ -49,6 +54,35 @@ TEST(SceneMotion, RotationAndScrollAdvanceOncePerPhysicsStep) {
         EXPECT_NEAR(picture->textureOffset.x, 0.05f * static_cast<float>(steps), 1e-4f);
         EXPECT_NEAR(picture->textureOffset.y, -0.01f * static_cast<float>(steps), 1e-4f);
         EXPECT_GT(picture->textureOffset.x, 1.0f);
+    }
+}
+
+// The decorations keep the parts of their turn that never change; what they draw is still exactly
+// the object turned by the whole Euler angles each time (under a turned parent too).
+TEST(SceneMotion, DecorationsTurnToTheBitAsByTheirWholeAngles) {
+    Scene scene;
+    SceneObject* parent = scene.CreateObject("Track");
+    parent->localRotation = Quaternion::Euler(0, 35, 0);
+    SceneObject* sign = scene.CreateObject("Sign", parent);
+    sign->SetEulerAngles({10, 30, 5});
+    sign->AddComponent<Rotate>();
+    SceneObject* sails = scene.CreateObject("Sails", parent);
+    sails->localRotation = Quaternion::Euler(0, 0, 12);
+    sails->AddComponent<Rotation>()->Diraction = {1, 0, 3};
+    auto* steps = scene.CreateObject("Steps")->AddComponent<StepCount>();
+    Vector3 angle = sign->EulerAngles();
+    Quaternion sailsTurn = sails->localRotation;
+    scene.Frame(1.0f / 60.0f);  // starts, and the first turn
+    angle.y += 1.0f / 60.0f * Rotate::kDegreesPerSecond;
+    for (int f = 0; f < 200; ++f) {
+        const float dt = f % 3 == 0 ? 1.0f / 30.0f : 1.0f / 60.0f;
+        const int stepsBefore = steps->count;
+        scene.Frame(dt);
+        angle.y += dt * Rotate::kDegreesPerSecond;
+        const Quaternion expected = (parent->Rotation().Inverse() * Quaternion::Euler(angle)).Normalized();
+        ASSERT_EQ(sign->localRotation, expected) << "frame " << f;
+        for (int s = stepsBefore; s < steps->count; ++s) sailsTurn = (sailsTurn * Quaternion::Euler(1, 0, 3)).Normalized();
+        ASSERT_EQ(sails->localRotation, sailsTurn) << "frame " << f;
     }
 }
 
