@@ -8,7 +8,6 @@
 #include "platform/Component.h"
 #include "platform/Math.h"
 
-class Animator;
 class HoresHerd;
 class MapManagment;
 
@@ -37,8 +36,9 @@ private:
     // "Forward" and "Turn" approach their targets with the Animator's own critically damped
     // spring, kept here so the Animator is handed one value per parameter and frame.
     float forward_ = 0, forwardVelocity_ = 0, turn_ = 0, turnVelocity_ = 0;
-    Animator* animator_ = nullptr;
-    int forwardParam_ = -1, turnParam_ = -1;  // places of "Forward" and "Turn" in animator_
+    // Where the Animator keeps "Forward" and "Turn" (none without an Animator).
+    float* forwardValue_ = nullptr;
+    float* turnValue_ = nullptr;
 
 public:
     MapManagment* mapManagment = nullptr;

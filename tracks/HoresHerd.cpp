@@ -66,11 +66,11 @@ void HoresHerd::StepLane(HoresController& h, float deltaTime) {
     self->localRotation = {0.0f, lane.qy, 0.0f, lane.qw};
     h.m_TurnAmount = lane.turnAmount;
     h.m_ForwardAmount = lane.forwardAmount;
-    if (h.animator_) {
+    if (h.forwardValue_) {
         h.forward_ = lane.forward, h.forwardVelocity_ = lane.forwardVelocity;
         h.turn_ = lane.turn, h.turnVelocity_ = lane.turnVelocity;
-        h.animator_->SetFloatAt(h.forwardParam_, h.forward_);
-        h.animator_->SetFloatAt(h.turnParam_, h.turn_);
+        *h.forwardValue_ = h.forward_;
+        *h.turnValue_ = h.turn_;
     }
 }
 
@@ -206,11 +206,11 @@ void HoresHerd::Update() {
             o->localRotation = {0.0f, qy, 0.0f, qw};
             h->m_TurnAmount = turnAmount;
             h->m_ForwardAmount = forwardAmount;
-            if (Animator* animator = h->animator_) {
+            if (h->forwardValue_) {
                 h->forward_ = forward, h->forwardVelocity_ = forwardVelocity;
                 h->turn_ = turn, h->turnVelocity_ = turnVelocity;
-                animator->SetFloatAt(h->forwardParam_, forward);
-                animator->SetFloatAt(h->turnParam_, turn);
+                *h->forwardValue_ = forward;
+                *h->turnValue_ = turn;
             }
             if (h->HoldsSprint()) h->HoldSprint();
         }
