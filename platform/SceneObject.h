@@ -12,7 +12,9 @@
 class Component;
 class Scene;
 
-class SceneObject {
+// Aligned to a cache line, so the transform and the parent (read every frame for every moving
+// object) take exactly one.
+class alignas(64) SceneObject {
 public:
     SceneObject(Scene* scene, std::string name);
     ~SceneObject();

@@ -11,7 +11,8 @@
 class HoresHerd;
 class MapManagment;
 
-class HoresController : public ComponentOf<HoresController> {
+// Aligned to a cache line, so what the herd touches every frame takes exactly two (see below).
+class alignas(64) HoresController : public ComponentOf<HoresController> {
 public:
     static constexpr float kSprintSpeed = 2.5f;
     static constexpr float kSprintTargetRadios = 3.0f;
