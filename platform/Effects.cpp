@@ -5,23 +5,29 @@
 
 #include "platform/Clock.h"
 
-Animator::Parameter& Animator::Param(std::string_view name) {
-    for (auto& p : params_)
-        if (p.name == name) return p;
+size_t Animator::Param(std::string_view name) {
+    for (size_t i = 0; i < params_.size(); ++i)
+        if (params_[i].name == name) return i;
     params_.push_back({std::string(name)});
-    return params_.back();
+    values_.push_back(0.0f);
+    return params_.size() - 1;
 }
 
-const Animator::Parameter* Animator::Find(std::string_view name) const {
-    for (auto& p : params_)
-        if (p.name == name) return &p;
+const Animator::Parameter* Animator::Find(std::string_view name, size_t* index) const {
+    for (size_t i = 0; i < params_.size(); ++i)
+        if (params_[i].name == name) {
+            if (index) *index = i;
+            return &params_[i];
+        }
     return nullptr;
 }
 
 void Animator::SetFloat(std::string_view name, float target, float dampTime, float deltaTime) {
-    Parameter& p = Param(name);
+    const size_t i = Param(name);
+    Parameter& p = params_[i];
+    float& value = values_[i];
     if (dampTime <= 0.0f) {
-        p.value = target;
+        value = target;
         p.velocity = 0;
         return;
     }
@@ -29,15 +35,15 @@ void Animator::SetFloat(std::string_view name, float target, float dampTime, flo
     const float omega = 2.0f / dampTime;
     const float x = omega * deltaTime;
     const float exp = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    const float change = p.value - target;
+    const float change = value - target;
     const float temp = (p.velocity + omega * change) * deltaTime;
     p.velocity = (p.velocity - omega * temp) * exp;
-    p.value = target + (change + temp) * exp;
+    value = target + (change + temp) * exp;
 }
 
 float Animator::GetFloat(std::string_view name) const {
-    const Parameter* p = Find(name);
-    return p ? p->value : 0.0f;
+    size_t i = 0;
+    return Find(name, &i) ? values_[i] : 0.0f;
 }
 
 int Animator::GetInteger(std::string_view name) const {

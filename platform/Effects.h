@@ -1,5 +1,6 @@
 // Animator parameters and particle effects: state the game sets and the renderer shows.
 #pragma once
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -11,13 +12,13 @@ class Animator : public ComponentOf<Animator> {
 public:
     // Moves the float toward `target` with a damping time over `deltaTime` (critically damped).
     void SetFloat(std::string_view name, float target, float dampTime, float deltaTime);
-    void SetFloat(std::string_view name, float value) { Param(name).value = value; }
-    // A parameter's place, for callers that set it every frame without a lookup by name. Places
-    // stay valid: parameters are only ever added.
-    int FloatIndex(std::string_view name) { return static_cast<int>(&Param(name) - params_.data()); }
-    void SetFloatAt(int index, float value) { params_[static_cast<size_t>(index)].value = value; }
+    void SetFloat(std::string_view name, float value) { values_[Param(name)] = value; }
+    // Where a float's value lives, for callers that set it every frame without a lookup by name
+    // (the horses). It stays valid for the animator's life: parameters are only ever added, and
+    // their values never move.
+    float* FloatPlace(std::string_view name) { return &values_[Param(name)]; }
     float GetFloat(std::string_view name) const;
-    void SetInteger(std::string_view name, int value) { Param(name).integer = value; }
+    void SetInteger(std::string_view name, int value) { params_[Param(name)].integer = value; }
     int GetInteger(std::string_view name) const;
     void Play(const std::string& state);
     const std::string& State() const { return state_; }
@@ -25,15 +26,18 @@ public:
 
 private:
     // A handful of parameters per animator: a flat list searched by name beats hashing here (the
-    // horses set two floats every frame).
+    // horses set two floats every frame). The float values are kept apart, side by side in blocks
+    // that never move: a horse's two fit one cache line, written without a look at the rest.
     struct Parameter {
         std::string name;
-        float value = 0, velocity = 0;
+        float velocity = 0;
         int integer = 0;
     };
-    Parameter& Param(std::string_view name);
-    const Parameter* Find(std::string_view name) const;
+    // The parameter's index, added if new.
+    size_t Param(std::string_view name);
+    const Parameter* Find(std::string_view name, size_t* index = nullptr) const;
     std::vector<Parameter> params_;
+    std::deque<float> values_;  // per parameter
     std::unordered_map<std::string, int> plays_;
     std::string state_;
 };

@@ -88,9 +88,17 @@ Pose WorldPose(const SceneObject& o) {
     return w;
 }
 
+// q * v for a turn about the vertical alone (q.x = q.z = 0): the terms of the general product that
+// are not zero, in its order, so the numbers are the same for finite v.
+inline Vector3 TurnUpright(const Quaternion& q, Vector3 v) {
+    const float tx = (q.y * v.z) * 2.0f, tz = -(q.y * v.x) * 2.0f;
+    return {v.x + tx * q.w + q.y * tz, v.y, v.z + tz * q.w - q.y * tx};
+}
+
 // The world box of a box given in a frame with this pose.
 inline Aabb BoxUnder(const Pose& w, Vector3 center, Vector3 half) {
-    const Vector3 c = w.p + w.q * Vector3::Scale(w.s, center);
+    const Vector3 scaled = Vector3::Scale(w.s, center);
+    const Vector3 c = w.p + (w.q.x == 0 && w.q.z == 0 ? TurnUpright(w.q, scaled) : w.q * scaled);
     const Vector3 h{half.x * std::fabs(w.s.x), half.y * std::fabs(w.s.y), half.z * std::fabs(w.s.z)};
     if (IsIdentity(w.q)) return {c - h, c + h};
     const Quaternion& q = w.q;
@@ -145,6 +153,7 @@ struct Body {
 struct Static {
     Collider* collider;
     Aabb bounds;
+    bool sphere;  // kept from the registration change: the exact test asks for every close pair
 };
 
 // What a world keeps between steps.
@@ -173,6 +182,7 @@ struct WorldState {
         Vector3 center, half;  // half with slack
         Vector3 exactHalf;
         bool plain = false;
+        bool sphere = false;  // as for Static::sphere
     };
     std::vector<BodyBox> bodyColliderBoxes;
     std::vector<uint32_t> movingBodies;  // non-kinematic
@@ -205,7 +215,11 @@ bool Inside(const Aabb& inner, const Aabb& outer) {
            inner.max.x <= outer.max.x && inner.max.y <= outer.max.y && inner.max.z <= outer.max.z;
 }
 
-constexpr Vector3 kClearMargin{0.5f, 0.02f, 0.5f};
+// How far a body may move from where the grid was last asked. Wider, a sprinting horse asks again
+// less often (every 0.4 s instead of every 0.2 s at half this) but has a finish line on its short
+// list sooner; one unit measured best on the game's tracks (half was slower, 1.5 and 2 no faster).
+// It changes no result, only the bookkeeping.
+constexpr Vector3 kClearMargin{1.0f, 0.02f, 1.0f};
 
 // The grid column or row of a coordinate, clamped to the grid: what an edge cell lists is still
 // checked against the bounds.
@@ -406,7 +420,7 @@ void PhysicsWorld::RebuildStatic() {
             if (list.empty()) bodyOrder.push_back(rb);
             list.push_back(c);
         } else {
-            st.statics.push_back({c, c->WorldBounds()});
+            st.statics.push_back({c, c->WorldBounds(), c->AsSphere() != nullptr});
         }
     }
     for (Rigidbody* rb : bodyOrder) {
@@ -422,7 +436,7 @@ void PhysicsWorld::RebuildStatic() {
             lo = {std::min(lo.x, center.x - half.x), std::min(lo.y, center.y - half.y), std::min(lo.z, center.z - half.z)};
             hi = {std::max(hi.x, center.x + half.x), std::max(hi.y, center.y + half.y), std::max(hi.z, center.z + half.z)};
             st.bodyColliders.push_back(c);
-            st.bodyColliderBoxes.push_back({center, half, HalfExtents(*c), plain});
+            st.bodyColliderBoxes.push_back({center, half, HalfExtents(*c), plain, c->AsSphere() != nullptr});
         }
         b.count = static_cast<uint32_t>(st.bodyColliders.size()) - b.first;
         b.center = (lo + hi) * 0.5f;
@@ -561,11 +575,10 @@ void PhysicsWorld::Step(Scene& scene) {
             // registration change, the collider's are measured once for all its candidates.
             std::optional<Aabb> exact;
             auto measure = [&] { return box.plain ? BoxUnder(body.pose, box.center, box.exactHalf) : c->WorldBounds(); };
-            const bool sphere = c->AsSphere() != nullptr;
             for (uint32_t i : st.candidates) {
                 const Static& other = st.statics[i];
                 if (!other.bounds.Overlaps(cb)) continue;
-                if (sphere && other.collider->AsSphere()) {
+                if (box.sphere && other.sphere) {
                     Consider(c, other.collider, now);
                     continue;
                 }

@@ -12,7 +12,9 @@
 class Component;
 class Scene;
 
-class SceneObject {
+// Aligned to a cache line, so the transform and the parent (read every frame for every moving
+// object) take exactly one.
+class alignas(64) SceneObject {
 public:
     SceneObject(Scene* scene, std::string name);
     ~SceneObject();
@@ -118,13 +120,15 @@ private:
     }
     void RefreshActive(bool parentActive);
 
+    // Right after the transform: the herds and physics read the parent with it every frame, and
+    // this way the two mostly share one cache line.
+    SceneObject* parent_ = nullptr;
     Scene* scene_;
     uint64_t id_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;
     bool persistent_ = false;
-    SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     uint64_t kindBits_ = 0;  // of every component attached (components only ever join an object)

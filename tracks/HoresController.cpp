@@ -24,11 +24,9 @@ constexpr const char* kSlowRun = "SlowRun";
 }  // namespace
 
 void HoresController::Awake() {
-    animator_ = Object()->GetComponent<Animator>();
-    if (animator_) {
-        forwardParam_ = animator_->FloatIndex(kForward);
-        turnParam_ = animator_->FloatIndex(kTurn);
-    }
+    Animator* animator = Object()->GetComponent<Animator>();
+    forwardValue_ = animator ? animator->FloatPlace(kForward) : nullptr;
+    turnValue_ = animator ? animator->FloatPlace(kTurn) : nullptr;
 }
 
 void HoresController::Start() {
@@ -118,12 +116,12 @@ void HoresController::SteerGeneral(Vector3 move, float speed) {
     m_TurnAmount = FastAtan2(local.x, local.z) * speed;
     m_ForwardAmount = local.z * speed;
     const float dt = FrameClock::deltaTime;
-    if (animator_) {
+    if (forwardValue_) {
         const float decay = horse_lane::SpringDecay(dt);
         horse_lane::Spring(forward_, forwardVelocity_, m_ForwardAmount, dt, decay);
         horse_lane::Spring(turn_, turnVelocity_, m_TurnAmount, dt, decay);
-        animator_->SetFloatAt(forwardParam_, forward_);
-        animator_->SetFloatAt(turnParam_, turn_);
+        *forwardValue_ = forward_;
+        *turnValue_ = turn_;
     }
     ApplyExtraTurnRotation();
     self->SetPosition(Vector3::MoveTowards(self->Position(), Currat_target_pos, dt * Speed));

@@ -8,11 +8,11 @@
 #include "platform/Component.h"
 #include "platform/Math.h"
 
-class Animator;
 class HoresHerd;
 class MapManagment;
 
-class HoresController : public ComponentOf<HoresController> {
+// Aligned to a cache line, so what the herd touches every frame takes exactly two (see below).
+class alignas(64) HoresController : public ComponentOf<HoresController> {
 public:
     static constexpr float kSprintSpeed = 2.5f;
     static constexpr float kSprintTargetRadios = 3.0f;
@@ -21,23 +21,36 @@ public:
     static constexpr float kLeavingTargetRadios = 0.5f;
     static constexpr float kAnimationDamping = 0.1f;
 
+    // What the herd reads and writes every frame comes first, the private part of it right after:
+    // with the object pointer they share two cache lines, and a frame of many horses is bound by
+    // the lines it touches.
+    Vector3 Currat_target_pos;
+    bool IsFastHores = false;
+    float TargetRadios = 1.5f;
+    float Speed = kCruiseSpeed;
+    float m_MovingTurnSpeed = 360.0f;
+    float m_StationaryTurnSpeed = 180.0f;
+    float m_TurnAmount = 0.0f;
+    float m_ForwardAmount = 0.0f;
+
+private:
+    // "Forward" and "Turn" approach their targets with the Animator's own critically damped
+    // spring, kept here so the Animator is handed one value per parameter and frame.
+    float forward_ = 0, forwardVelocity_ = 0, turn_ = 0, turnVelocity_ = 0;
+    // Where the Animator keeps "Forward" and "Turn" (none without an Animator).
+    float* forwardValue_ = nullptr;
+    float* turnValue_ = nullptr;
+
+public:
     MapManagment* mapManagment = nullptr;
     std::vector<SceneObject*> Targtes;
     SceneObject* SpawnPos = nullptr;
-    Vector3 Currat_target_pos;
     bool TempHores = false;
-    bool IsFastHores = false;
-    float TargetRadios = 1.5f;
     float RandomTargetRadios = 1.0f;
     int32_t poscounter = 0;
     float _TargetRadios = 0.0f;
     float _RandomTargetRadios = 0.0f;
-    float Speed = kCruiseSpeed;
-    float m_MovingTurnSpeed = 360.0f;
-    float m_StationaryTurnSpeed = 180.0f;
     bool DestrildAfterArraiwDestination = false;
-    float m_TurnAmount = 0.0f;
-    float m_ForwardAmount = 0.0f;
 
     // Sprints for `time` seconds; a later call replaces the pending slow-down.
     void FastRun(int32_t time);
@@ -73,11 +86,6 @@ private:
     void HoldSprint();
     void HoldExpired();
 
-    // "Forward" and "Turn" approach their targets with the Animator's own critically damped
-    // spring, kept here so the Animator is handed one value per parameter and frame.
-    float forward_ = 0, forwardVelocity_ = 0, turn_ = 0, turnVelocity_ = 0;
-    Animator* animator_ = nullptr;
-    int forwardParam_ = -1, turnParam_ = -1;  // places of "Forward" and "Turn" in animator_
     // The held sprint (speed boost, fast horse) renews its one-second slow-down every frame. Rather
     // than rescheduling a timer per frame, one timer waits and, when it fires early, waits again
     // for the rest: the slow-down still comes exactly one second after the last held frame.

@@ -3,6 +3,7 @@
 #include "tracks/HoresHerd.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/Clock.h"
 #include "platform/Effects.h"
@@ -65,11 +66,11 @@ void HoresHerd::StepLane(HoresController& h, float deltaTime) {
     self->localRotation = {0.0f, lane.qy, 0.0f, lane.qw};
     h.m_TurnAmount = lane.turnAmount;
     h.m_ForwardAmount = lane.forwardAmount;
-    if (h.animator_) {
+    if (h.forwardValue_) {
         h.forward_ = lane.forward, h.forwardVelocity_ = lane.forwardVelocity;
         h.turn_ = lane.turn, h.turnVelocity_ = lane.turnVelocity;
-        h.animator_->SetFloatAt(h.forwardParam_, h.forward_);
-        h.animator_->SetFloatAt(h.turnParam_, h.turn_);
+        *h.forwardValue_ = h.forward_;
+        *h.turnValue_ = h.turn_;
     }
 }
 
@@ -91,66 +92,127 @@ void HoresHerd::StepLane(HoresController& h, float deltaTime) {
     }
 }
 
+// The arrival test of every lane, `(Currat_target_pos - pos).Magnitude() < TargetRadios` as the
+// horse writes it (the same sums in the same order), eight at a time.
+[[gnu::target_clones("avx2", "default")]] bool HoresHerd::FindArrivals(Batch* batches, size_t count, uint8_t* anyArrived) {
+    using lanes::Load;
+    bool any = false;
+    for (size_t i = 0; i < count; ++i) {
+        Batch& a = batches[i];
+        const lanes::F8 dx = Load(a.tx) - Load(a.px), dy = Load(a.ty) - Load(a.py), dz = Load(a.tz) - Load(a.pz);
+        const lanes::M8 arrived = lanes::Sqrt(dx * dx + dy * dy + dz * dz) < Load(a.radius);
+        std::memcpy(a.arrived, &arrived, sizeof arrived);
+        bool some = false;
+        for (int k = 0; k < lanes::kWidth; ++k) some |= arrived[k] != 0;
+        anyArrived[i] = some;
+        any |= some;
+    }
+    return any;
+}
+
 void HoresHerd::Update() {
     const float dt = FrameClock::deltaTime;
-    lanes_.clear();
-    const size_t most = (horses_.size() + lanes::kWidth - 1) / lanes::kWidth;
-    if (batches_.size() < most) batches_.resize(most);
-    // Arrivals in horse order, as the horses draw their scatter one after the other.
+    const size_t n = horses_.size();
+    if (n == 0) return;
+    const size_t blocks = (n + lanes::kWidth - 1) / lanes::kWidth;
+    if (lanes_.size() < n) lanes_.resize(n);
+    if (batches_.size() < blocks) batches_.resize(blocks);
+    if (anyArrived_.size() < blocks) anyArrived_.resize(blocks);
+    Lane* lanes = lanes_.data();
+    Batch* batches = batches_.data();
+    // Every horse's numbers into its lane. Each value is read into a local before any is stored:
+    // the batch's floats could alias the horse's for all the compiler knows.
     const SceneObject* parent = nullptr;  // the herd's horses share their track: it is looked at once
     const SceneObject* track = nullptr;
-    for (size_t i = 0; i < horses_.size(); ++i) {
-        HoresController* h = horses_[i];
-        SceneObject* o = h->Object();
-        if (o->Parent() != parent || !parent) {
-            parent = o->Parent();
-            track = PlainTrack(*o);
+    bool anyGeneral = false;
+    for (size_t b = 0; b < blocks; ++b) {
+        Batch& a = batches[b];
+        a.anyGeneral = false;
+        for (size_t j = 0; j < lanes::kWidth; ++j) {
+            const size_t i = b * lanes::kWidth + j;
+            HoresController* h = i < n ? horses_[i] : nullptr;
+            const SceneObject* o = h ? h->Object() : nullptr;
+            if (o && (o->Parent() != parent || !parent)) {
+                parent = o->Parent();
+                track = PlainTrack(*o);
+            }
+            if (!o || !track || !Upright(*o)) {
+                // At rest on its target: a lane whose numbers stay plain.
+                a.px[j] = a.py[j] = a.pz[j] = a.tx[j] = a.ty[j] = a.tz[j] = a.qy[j] = 0.0f;
+                a.qw[j] = 1.0f;
+                a.speed[j] = a.moving[j] = a.stationary[j] = a.radius[j] = 0.0f;
+                a.forward[j] = a.forwardVelocity[j] = a.turn[j] = a.turnVelocity[j] = 0.0f;
+                if (h) {
+                    lanes[i] = {h, nullptr, Run::General};
+                    a.anyGeneral = anyGeneral = true;
+                }
+                continue;
+            }
+            const Vector3 pos = o->localPosition + track->localPosition;
+            const Vector3 target = h->Currat_target_pos;
+            const float qy = o->localRotation.y, qw = o->localRotation.w;
+            const float speed = h->Speed, moving = h->m_MovingTurnSpeed, stationary = h->m_StationaryTurnSpeed;
+            const float radius = h->TargetRadios;
+            const float forward = h->forward_, forwardVelocity = h->forwardVelocity_;
+            const float turn = h->turn_, turnVelocity = h->turnVelocity_;
+            a.px[j] = pos.x, a.py[j] = pos.y, a.pz[j] = pos.z;
+            a.tx[j] = target.x, a.ty[j] = target.y, a.tz[j] = target.z;
+            a.qy[j] = qy, a.qw[j] = qw;
+            a.speed[j] = speed, a.moving[j] = moving, a.stationary[j] = stationary, a.radius[j] = radius;
+            a.forward[j] = forward, a.forwardVelocity[j] = forwardVelocity;
+            a.turn[j] = turn, a.turnVelocity[j] = turnVelocity;
+            lanes[i] = {h, track, Run::Lane};
         }
-        if (!track || !Upright(*o)) {
-            h->Update();  // the general form, one horse at a time
-            continue;
+    }
+    uint8_t* anyArrived = anyArrived_.data();
+    const bool arrivals = FindArrivals(batches, blocks, anyArrived);
+    // Arrivals and the general form in horse order, as the horses draw their scatter one after the
+    // other. Neither changes another horse's numbers, so the lanes read before stay right; an
+    // arrival's new target goes into its lane. Most frames and batches have neither.
+    for (size_t b = 0; (arrivals || anyGeneral) && b < blocks; ++b) {
+        Batch& a = batches[b];
+        if (!anyArrived[b] && !a.anyGeneral) continue;
+        for (size_t j = 0; j < lanes::kWidth && b * lanes::kWidth + j < n; ++j) {
+            Lane& lane = lanes[b * lanes::kWidth + j];
+            if (lane.run == Run::General) {
+                lane.horse->Update();  // the general form, one horse at a time
+            } else if (a.arrived[j]) {
+                HoresController* h = lane.horse;
+                if (!h->Arrive()) {
+                    lane.run = Run::Gone;
+                    continue;
+                }
+                a.tx[j] = h->Currat_target_pos.x, a.ty[j] = h->Currat_target_pos.y, a.tz[j] = h->Currat_target_pos.z;
+            }
         }
-        const Vector3 pos = o->localPosition + track->localPosition;
-        if ((h->Currat_target_pos - pos).Magnitude() < h->TargetRadios && !h->Arrive()) continue;
-        const size_t k = lanes_.size();
-        Batch& a = batches_[k / lanes::kWidth];
-        const size_t j = k % lanes::kWidth;
-        a.px[j] = pos.x, a.py[j] = pos.y, a.pz[j] = pos.z;
-        a.tx[j] = h->Currat_target_pos.x, a.ty[j] = h->Currat_target_pos.y, a.tz[j] = h->Currat_target_pos.z;
-        a.qy[j] = o->localRotation.y, a.qw[j] = o->localRotation.w;
-        a.speed[j] = h->Speed, a.moving[j] = h->m_MovingTurnSpeed, a.stationary[j] = h->m_StationaryTurnSpeed;
-        a.forward[j] = h->forward_, a.forwardVelocity[j] = h->forwardVelocity_;
-        a.turn[j] = h->turn_, a.turnVelocity[j] = h->turnVelocity_;
-        lanes_.push_back({h, track});
     }
-    const size_t count = lanes_.size();
-    if (count == 0) return;
-    // The rest of the last batch: a horse at rest on its target.
-    for (size_t k = count; k % lanes::kWidth != 0; ++k) {
-        Batch& a = batches_[k / lanes::kWidth];
-        const size_t j = k % lanes::kWidth;
-        a.px[j] = a.py[j] = a.pz[j] = a.tx[j] = a.ty[j] = a.tz[j] = a.qy[j] = 0.0f;
-        a.qw[j] = 1.0f;
-        a.speed[j] = a.moving[j] = a.stationary[j] = 0.0f;
-        a.forward[j] = a.forwardVelocity[j] = a.turn[j] = a.turnVelocity[j] = 0.0f;
-    }
-    StepBatches(batches_.data(), (count + lanes::kWidth - 1) / lanes::kWidth, dt, horse_lane::SpringDecay(dt));
+    StepBatches(batches, blocks, dt, horse_lane::SpringDecay(dt));
     // Written back once: the place and turn of each object, the horse's amounts and springs.
-    for (size_t k = 0; k < count; ++k) {
-        const Batch& a = batches_[k / lanes::kWidth];
-        const size_t j = k % lanes::kWidth;
-        HoresController* h = lanes_[k].horse;
-        SceneObject* o = h->Object();
-        o->localPosition = Vector3{a.px[j], a.py[j], a.pz[j]} - lanes_[k].track->localPosition;
-        o->localRotation = {0.0f, a.qy[j], 0.0f, a.qw[j]};
-        h->m_TurnAmount = a.turnAmount[j];
-        h->m_ForwardAmount = a.forwardAmount[j];
-        if (h->animator_) {
-            h->forward_ = a.forward[j], h->forwardVelocity_ = a.forwardVelocity[j];
-            h->turn_ = a.turn[j], h->turnVelocity_ = a.turnVelocity[j];
-            h->animator_->SetFloatAt(h->forwardParam_, h->forward_);
-            h->animator_->SetFloatAt(h->turnParam_, h->turn_);
+    for (size_t b = 0; b < blocks; ++b) {
+        const Batch& a = batches[b];
+        for (size_t j = 0; j < lanes::kWidth; ++j) {
+            const size_t i = b * lanes::kWidth + j;
+            if (i >= n) break;
+            const Lane lane = lanes[i];
+            if (lane.run != Run::Lane) continue;
+            HoresController* h = lane.horse;
+            SceneObject* o = h->Object();
+            const Vector3 pos = Vector3{a.px[j], a.py[j], a.pz[j]} - lane.track->localPosition;
+            const float qy = a.qy[j], qw = a.qw[j];
+            const float turnAmount = a.turnAmount[j], forwardAmount = a.forwardAmount[j];
+            const float forward = a.forward[j], forwardVelocity = a.forwardVelocity[j];
+            const float turn = a.turn[j], turnVelocity = a.turnVelocity[j];
+            o->localPosition = pos;
+            o->localRotation = {0.0f, qy, 0.0f, qw};
+            h->m_TurnAmount = turnAmount;
+            h->m_ForwardAmount = forwardAmount;
+            if (h->forwardValue_) {
+                h->forward_ = forward, h->forwardVelocity_ = forwardVelocity;
+                h->turn_ = turn, h->turnVelocity_ = turnVelocity;
+                *h->forwardValue_ = forward;
+                *h->turnValue_ = turn;
+            }
+            if (h->HoldsSprint()) h->HoldSprint();
         }
-        if (h->HoldsSprint()) h->HoldSprint();
     }
 }

@@ -1,6 +1,7 @@
 // The horses of one track advanced as one batch: one frame call for the herd, their numbers in
 // arrays eight at a time, written back to the horses and their scene objects once per frame.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/Component.h"
@@ -28,18 +29,27 @@ public:
     HoresHerd(const HoresHerd& other) : ComponentOf<HoresHerd>(other) {}
 
 private:
-    // Eight lanes' numbers, one array per field of HorseLane.
+    // Eight lanes' numbers, one array per field of HorseLane, and the arrival radius. Lane i of the
+    // frame is horse i of the herd; a horse that does not run as a lane this frame (the general
+    // form, or gone on arrival) keeps its lane at rest and is not written back.
     struct Batch {
         float px[8], py[8], pz[8], tx[8], ty[8], tz[8], qy[8], qw[8], speed[8], moving[8], stationary[8], forward[8],
-            forwardVelocity[8], turn[8], turnVelocity[8], turnAmount[8], forwardAmount[8];
+            forwardVelocity[8], turn[8], turnVelocity[8], turnAmount[8], forwardAmount[8], radius[8];
+        int32_t arrived[8];
+        bool anyGeneral;  // a lane of this batch takes the general form
     };
     static void StepBatches(Batch* batches, size_t count, float deltaTime, float decay);
+    // Marks the lanes that arrived; whether any did, per batch, in `anyArrived`.
+    static bool FindArrivals(Batch* batches, size_t count, uint8_t* anyArrived);
     std::vector<HoresController*> horses_;
-    // This frame's lanes: the horse, its track and the numbers.
+    // This frame's lanes, one per horse: the horse, its track, and how it runs.
+    enum class Run : uint8_t { Lane, General, Gone };
     struct Lane {
         HoresController* horse;
         const SceneObject* track;
+        Run run;
     };
     std::vector<Lane> lanes_;
     std::vector<Batch> batches_;
+    std::vector<uint8_t> anyArrived_;  // per batch, this frame
 };
