@@ -371,13 +371,30 @@ struct PhysicsWorld::State {
     WorldState w;
 };
 
+KinematicFlag& KinematicFlag::operator=(bool value) {
+    // The falling list and the bookkeeping's moving bodies (tested against every other body) both
+    // follow the flag.
+    if (value != value_ && world_) world_->fallingDirty_ = world_->staticDirty_ = true;
+    value_ = value;
+    return *this;
+}
+
 PhysicsWorld::PhysicsWorld() : state_(std::make_unique<State>()) {}
-PhysicsWorld::~PhysicsWorld() = default;
+PhysicsWorld::~PhysicsWorld() {
+    for (Rigidbody* body : bodies_) body->isKinematic.world_ = nullptr;
+}
 
 void PhysicsWorld::Register(Rigidbody* body) {
-    if (std::find(bodies_.begin(), bodies_.end(), body) == bodies_.end()) bodies_.push_back(body);
+    if (std::find(bodies_.begin(), bodies_.end(), body) != bodies_.end()) return;
+    bodies_.push_back(body);
+    body->isKinematic.world_ = this;
+    fallingDirty_ = true;
 }
-void PhysicsWorld::Unregister(Rigidbody* body) { std::erase(bodies_, body); }
+void PhysicsWorld::Unregister(Rigidbody* body) {
+    if (std::erase(bodies_, body) == 0) return;
+    body->isKinematic.world_ = nullptr;
+    fallingDirty_ = true;
+}
 
 void PhysicsWorld::Register(Collider* c) {
     WorldState& st = state_->w;
@@ -513,8 +530,14 @@ void PhysicsWorld::Consider(Collider* a, Collider* b, std::vector<Pair>& now) co
 void PhysicsWorld::Step(Scene& scene) {
     // Falling bodies first, as the step's own motion; kinematic ones are moved by their game code.
     const float dt = FrameClock::fixedDeltaTime;
-    for (size_t i = 0; i < bodies_.size(); ++i)
-        if (!bodies_[i]->isKinematic && bodies_[i]->Started()) bodies_[i]->Integrate(dt);
+    if (fallingDirty_) {
+        falling_.clear();
+        for (Rigidbody* body : bodies_)
+            if (!body->isKinematic) falling_.push_back(body);
+        fallingDirty_ = false;
+    }
+    for (Rigidbody* body : falling_)
+        if (body->Started()) body->Integrate(dt);
     if (colliders_.empty()) {
         touching_.clear();
         return;
