@@ -48,11 +48,10 @@ const HorseGait* SceneGeometry::GaitOf(const Model* model) const {
     return it == gaits_.end() ? nullptr : &it->second.gait;
 }
 
-void SceneGeometry::AddShadow(size_t first, float planeY) {
+void SceneGeometry::AddShadow(const std::vector<Vertex3D>& v, float planeY, Mesh& out) {
     const Vector3 l = LightDirection();
     const float lift = planeY + 0.045f;
-    const auto& v = opaque_.vertices;
-    for (size_t i = first; i + 2 < v.size(); i += 3) {
+    for (size_t i = 0; i + 2 < v.size(); i += 3) {
         // Pieces lying flat on the ground throw no visible shadow.
         if (v[i].y < planeY + 0.06f && v[i + 1].y < planeY + 0.06f && v[i + 2].y < planeY + 0.06f) continue;
         // The faces turned to the sun cover the whole shadow of a closed shape.
@@ -61,7 +60,7 @@ void SceneGeometry::AddShadow(size_t first, float planeY) {
         for (size_t k = 0; k < 3; ++k) {
             const Vertex3D& s = v[i + k];
             const float t = std::max(0.0f, (s.y - planeY) / -l.y);
-            shadows_.vertices.push_back({s.x + l.x * t, lift, s.z + l.z * t, 0, 1, 0, 0, 0, 0, 255});
+            out.vertices.push_back({s.x + l.x * t, lift, s.z + l.z * t, 0, 1, 0, 0, 0, 0, 255});
         }
     }
 }
@@ -91,6 +90,7 @@ void SceneGeometry::AddBlobShadow(const SceneObject& horse, Vector3 size) {
 void SceneGeometry::Collect(Scene& scene, const Camera* camera, float aspect, float deltaTime, float time) {
     ++frame_;
     opaque_.Clear();
+    ground_.Clear();
     shadows_.Clear();
     drawn_ = culled_ = farHorses_ = 0;
 
@@ -125,7 +125,6 @@ void SceneGeometry::Collect(Scene& scene, const Camera* camera, float aspect, fl
         }
         const Vector3 scale = o->LossyScale();
         const Mat4 world = Mat4::TRS(o->Position(), o->Rotation(), scale);
-        const size_t first = opaque_.vertices.size();
         if (m->shape == "horse") {
             const Vector3 size = Vector3::Scale(m->size, scale);
             const float r = 1.2f * MaxAbs(size);
@@ -159,21 +158,30 @@ void SceneGeometry::Collect(Scene& scene, const Camera* camera, float aspect, fl
             Cached& c = cache_[m];
             const bool animated = ShapeBuilder::Animated(*m);
             const uint64_t sig = SignatureOf(*m);
+            bool rebuilt = false;
             if (animated || c.signature != sig || c.mesh.vertices.empty()) {
                 c.mesh.Clear();
                 ShapeBuilder::Build(*m, time, c.mesh);
                 c.mesh.Bounds(c.centre, c.radius);
                 c.signature = sig;
+                rebuilt = true;
             }
             c.seen = frame_;
             if (!visible(world.TransformPoint(c.centre), c.radius * MaxAbs(scale))) {
                 ++culled_;
                 continue;
             }
-            opaque_.Append(c.mesh, world);
+            if (rebuilt || c.placed.vertices.empty() || std::memcmp(c.placedBy.m, world.m, sizeof world.m) != 0) {
+                c.placed.Clear();
+                c.placed.Append(c.mesh, world);
+                c.placedBy = world;
+                c.shadow.Clear();
+                if (ShapeBuilder::CastsShadow(m->shape)) AddShadow(c.placed.vertices, o->Position().y, c.shadow);
+            }
+            (m->shape == "ground" ? ground_ : opaque_).Append(c.placed);
+            shadows_.Append(c.shadow);
         }
         ++drawn_;
-        if (ShapeBuilder::CastsShadow(m->shape)) AddShadow(first, o->Position().y);
     }
 
     // Forget what is gone.

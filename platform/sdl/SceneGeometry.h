@@ -1,6 +1,6 @@
 // What the 3D view shows this frame, gathered on the CPU: every active Model placed in the world
-// (horses posed by their animator's "Forward" and "Turn"), outside-the-view models culled, and the
-// flat shadows of the standing shapes on the ground under them.
+// (horses posed by their animator's "Forward" and "Turn"), outside-the-view models culled, the
+// ground apart from the rest, and the flat shadows of the standing shapes on the ground under them.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -18,7 +18,10 @@ class SceneGeometry {
 public:
     // `deltaTime` advances the horses' strides; `time` moves what waves. A null camera culls nothing.
     void Collect(Scene& scene, const Camera* camera, float aspect, float deltaTime, float time);
+    // Everything lit but the ground, and the ground apart: drawn last, it is shaded only where
+    // nothing stands on it.
     const Mesh& Opaque() const { return opaque_; }
+    const Mesh& Ground() const { return ground_; }
     const Mesh& Shadows() const { return shadows_; }
     int DrawnModels() const { return drawn_; }
     int CulledModels() const { return culled_; }
@@ -39,15 +42,19 @@ private:
         Vector3 centre;
         float radius = 0;
         uint64_t seen = 0;
+        // The mesh placed in the world and its shadow, kept while the model stands still: most
+        // of the scene does not move, and placing it again each frame gives the same vertices.
+        Mat4 placedBy;
+        Mesh placed, shadow;
     };
     struct Gait {
         HorseGait gait;
         uint64_t seen = 0;
     };
-    void AddShadow(size_t first, float planeY);
+    static void AddShadow(const std::vector<Vertex3D>& placed, float planeY, Mesh& out);
     void AddBlobShadow(const SceneObject& horse, Vector3 size);
 
-    Mesh opaque_, shadows_, scratch_;
+    Mesh opaque_, ground_, shadows_, scratch_;
     std::unordered_map<const Model*, Cached> cache_;
     std::unordered_map<const Model*, Gait> gaits_;
     uint64_t frame_ = 0;

@@ -11,43 +11,79 @@
 #include "platform/sdl/SceneGeometry.h"
 
 namespace {
-const char* kLitVs = R"(#version 330 core
+// Light and fog, shared by both lit programs: a face is lit by the sky and ground ambient and the
+// sun, then fades into the horizon colour with distance.
+const char* kLighting = R"(
+uniform vec3 uLight;
+uniform vec3 uSky;
+uniform vec3 uGround;
+vec3 Lit(vec3 color, vec3 normal) {
+    vec3 n = normalize(normal);
+    float diffuse = max(dot(n, -uLight), 0.0);
+    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+    return color * (ambient * 0.62 + vec3(1.0, 0.97, 0.9) * diffuse * 0.68);
+})";
+const char* kFog = R"(
+uniform vec3 uFog;
+uniform vec2 uFogRange;
+vec4 Fogged(vec3 c, float dist) {
+    float f = clamp((dist - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+    return vec4(mix(c, uFog, f * f), 1.0);
+})";
+
+// Smooth faces (spheres, cylinder sides): lit per pixel from the interpolated normal.
+const char* kSmoothVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform vec3 uCamPos;
 out vec3 vNormal;
-out vec4 vColor;
+out vec3 vColor;
 out float vDist;
 void main() {
     gl_Position = uViewProj * vec4(aPos, 1.0);
     vNormal = aNormal;
-    vColor = aColor;
+    vColor = aColor.rgb;
     vDist = length(aPos - uCamPos);
 })";
-
-const char* kLitFs = R"(#version 330 core
+const char* kSmoothFs = R"(
 in vec3 vNormal;
-in vec4 vColor;
+in vec3 vColor;
 in float vDist;
-uniform vec3 uLight;
-uniform vec3 uSky;
-uniform vec3 uGround;
-uniform vec3 uFog;
-uniform vec2 uFogRange;
-uniform int uFlat;
-uniform vec4 uFlatColor;
 out vec4 fragColor;
+void main() { fragColor = Fogged(Lit(vColor, vNormal), vDist); })";
+
+// Flat faces carry one normal and colour at every corner, so lighting them once per vertex gives
+// every pixel what lighting it per pixel would; only the fog changes across the face. Most of the
+// screen is flat faces, and on a software renderer the per-pixel work is most of the cost.
+const char* kFlatVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uCamPos;
+flat out vec3 vLit;
+out float vDist;
 void main() {
-    if (uFlat == 1) { fragColor = uFlatColor; return; }
-    vec3 n = normalize(vNormal);
-    float diffuse = max(dot(n, -uLight), 0.0);
-    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-    vec3 c = vColor.rgb * (ambient * 0.62 + vec3(1.0, 0.97, 0.9) * diffuse * 0.68);
-    float f = clamp((vDist - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-    fragColor = vec4(mix(c, uFog, f * f), 1.0);
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+    vLit = Lit(aColor.rgb, aNormal);
+    vDist = length(aPos - uCamPos);
 })";
+const char* kFlatFs = R"(
+flat in vec3 vLit;
+in float vDist;
+out vec4 fragColor;
+void main() { fragColor = Fogged(vLit, vDist); })";
+
+const char* kShadowVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * vec4(aPos, 1.0); })";
+const char* kShadowFs = R"(#version 330 core
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() { fragColor = uColor; })";
 
 const char* kSkyVs = R"(#version 330 core
 out float vY;
@@ -63,32 +99,46 @@ uniform vec3 uTop;
 uniform vec3 uHorizon;
 out vec4 fragColor;
 void main() { fragColor = vec4(mix(uHorizon, uTop, smoothstep(0.0, 1.0, vY)), 1.0); })";
+
+const std::string kVersion = "#version 330 core\n";
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
     if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (ebo_) glDeleteBuffers(1, &ebo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
 }
 
+void SceneRenderer::LitUniforms::Find(const GlProgram& p) {
+    viewProj = p.Uniform("uViewProj");
+    camPos = p.Uniform("uCamPos");
+    light = p.Uniform("uLight");
+    sky = p.Uniform("uSky");
+    ground = p.Uniform("uGround");
+    fog = p.Uniform("uFog");
+    fogRange = p.Uniform("uFogRange");
+}
+
 bool SceneRenderer::Init(std::string& error) {
-    if (!lit_.Build(kLitVs, kLitFs, error) || !sky_.Build(kSkyVs, kSkyFs, error)) return false;
-    uViewProj_ = lit_.Uniform("uViewProj");
-    uCamPos_ = lit_.Uniform("uCamPos");
-    uLight_ = lit_.Uniform("uLight");
-    uSky_ = lit_.Uniform("uSky");
-    uGround_ = lit_.Uniform("uGround");
-    uFog_ = lit_.Uniform("uFog");
-    uFogRange_ = lit_.Uniform("uFogRange");
-    uFlat_ = lit_.Uniform("uFlat");
-    uFlatColor_ = lit_.Uniform("uFlatColor");
+    const std::string smoothFs = kVersion + kLighting + kFog + kSmoothFs;
+    const std::string flatVs = kVersion + kLighting + kFlatVs, flatFs = kVersion + kFog + kFlatFs;
+    if (!smooth_.Build(kSmoothVs, smoothFs.c_str(), error) || !flat_.Build(flatVs.c_str(), flatFs.c_str(), error) ||
+        !shadow_.Build(kShadowVs, kShadowFs, error) || !sky_.Build(kSkyVs, kSkyFs, error))
+        return false;
+    smoothUniforms_.Find(smooth_);
+    flatUniforms_.Find(flat_);
+    uShadowViewProj_ = shadow_.Uniform("uViewProj");
+    uShadowColor_ = shadow_.Uniform("uColor");
     uSkyTop_ = sky_.Uniform("uTop");
     uSkyHorizon_ = sky_.Uniform("uHorizon");
 
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ebo_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex3D), reinterpret_cast<void*>(offsetof(Vertex3D, x)));
     glEnableVertexAttribArray(1);
@@ -127,7 +177,9 @@ void SceneRenderer::Draw(const SceneGeometry& geometry, const Camera* camera, in
         glBindVertexArray(0);
         glDepthMask(GL_TRUE);
     };
-    if (!camera) {
+    const auto& opaque = geometry.Opaque().vertices;
+    const auto& shadows = geometry.Shadows().vertices;
+    if (!camera || opaque.size() + geometry.Ground().vertices.size() + shadows.size() == 0) {
         drawSky();
         return;
     }
@@ -137,44 +189,77 @@ void SceneRenderer::Draw(const SceneGeometry& geometry, const Camera* camera, in
                           Mat4::View(co->Position(), co->Rotation());
     const Vector3 cam = co->Position();
     const Vector3 light = SceneGeometry::LightDirection();
+    const auto setLit = [&](const GlProgram& p, const LitUniforms& u) {  // leaves `p` in use
+        p.Use();
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, viewProj.m);
+        glUniform3f(u.camPos, cam.x, cam.y, cam.z);
+        glUniform3f(u.light, light.x, light.y, light.z);
+        glUniform3f(u.sky, 0.85f, 0.92f, 1.0f);
+        glUniform3f(u.ground, 0.45f, 0.42f, 0.35f);
+        glUniform3f(u.fog, horizon.r, horizon.g, horizon.b);
+        glUniform2f(u.fogRange, camera->farClip * 0.08f + 40.0f, camera->farClip * 0.3f + 120.0f);
+    };
 
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    lit_.Use();
-    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProj.m);
-    glUniform3f(uCamPos_, cam.x, cam.y, cam.z);
-    glUniform3f(uLight_, light.x, light.y, light.z);
-    glUniform3f(uSky_, 0.85f, 0.92f, 1.0f);
-    glUniform3f(uGround_, 0.45f, 0.42f, 0.35f);
-    glUniform3f(uFog_, horizon.r, horizon.g, horizon.b);
-    glUniform2f(uFogRange_, camera->farClip * 0.08f + 40.0f, camera->farClip * 0.3f + 120.0f);
-    glUniform1i(uFlat_, 0);
+    // One upload per frame: the flat and the smooth faces of the scene, those of the ground, then
+    // the shadows behind them.
+    packer_.Pack(opaque);
+    groundPacker_.Pack(geometry.Ground().vertices);
+    struct Batch {
+        const TrianglePacker::Part& part;
+        bool flat;
+        // The ground is drawn after what stands on it and loses exact ties, as it did when drawn first.
+        GLenum depthFunc;
+        size_t firstVertex = 0, firstIndex = 0;
+    };
+    Batch batches[] = {{packer_.Flat(), true, GL_LEQUAL},
+                       {packer_.Smooth(), false, GL_LEQUAL},
+                       {groundPacker_.Flat(), true, GL_LESS},
+                       {groundPacker_.Smooth(), false, GL_LESS}};
+    size_t vertexCount = 0, indexCount = 0;
+    for (Batch& b : batches) {
+        b.firstVertex = vertexCount, b.firstIndex = indexCount;
+        vertexCount += b.part.vertices.size(), indexCount += b.part.indices.size();
+    }
+    const size_t shadowFirst = vertexCount;
+    const size_t vertexBytes = sizeof(Vertex3D), indexBytes = sizeof(uint32_t);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-
-    const auto& opaque = geometry.Opaque().vertices;
-    const auto& shadows = geometry.Shadows().vertices;
-    const size_t total = opaque.size() + shadows.size();
-    if (total == 0) {
-        drawSky();
-        return;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>((vertexCount + shadows.size()) * vertexBytes), nullptr,
+                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount * indexBytes), nullptr, GL_STREAM_DRAW);
+    const auto putVertices = [&](size_t first, const std::vector<Vertex3D>& v) {
+        if (!v.empty())
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * vertexBytes),
+                            static_cast<GLsizeiptr>(v.size() * vertexBytes), v.data());
+    };
+    for (const Batch& b : batches) {
+        putVertices(b.firstVertex, b.part.vertices);
+        if (!b.part.indices.empty())
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(b.firstIndex * indexBytes),
+                            static_cast<GLsizeiptr>(b.part.indices.size() * indexBytes), b.part.indices.data());
     }
-    // One upload per frame: the lit geometry, then the shadows behind it.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * sizeof(Vertex3D)), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(opaque.size() * sizeof(Vertex3D)), opaque.data());
-    if (!shadows.empty())
-        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(opaque.size() * sizeof(Vertex3D)),
-                        static_cast<GLsizeiptr>(shadows.size() * sizeof(Vertex3D)), shadows.data());
+    putVertices(shadowFirst, shadows);
+
+    glEnable(GL_DEPTH_TEST);
     // Faces turned away are skipped: most of the cost on a software renderer is per triangle.
     // Outward faces wind clockwise on the screen with this projection.
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(opaque.size()));
+    setLit(smooth_, smoothUniforms_);
+    setLit(flat_, flatUniforms_);
+    const GlProgram* used = &flat_;
+    for (const Batch& b : batches) {
+        if (b.part.indices.empty()) continue;
+        const GlProgram& program = b.flat ? flat_ : smooth_;
+        if (used != &program) program.Use();
+        used = &program;
+        glDepthFunc(b.depthFunc);
+        glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(b.part.indices.size()), GL_UNSIGNED_INT,
+                                 reinterpret_cast<void*>(b.firstIndex * indexBytes), static_cast<GLint>(b.firstVertex));
+    }
     glDisable(GL_CULL_FACE);
     drawSky();
-    lit_.Use();
-    glBindVertexArray(vao_);
 
     if (!shadows.empty()) {
         // Each shadow pixel darkens once, however many shadow triangles overlap on it.
@@ -186,9 +271,11 @@ void SceneRenderer::Draw(const SceneGeometry& geometry, const Camera* camera, in
         glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -1.0f);
-        glUniform1i(uFlat_, 1);
-        glUniform4f(uFlatColor_, 0.05f, 0.08f, 0.02f, 0.32f);
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(opaque.size()), static_cast<GLsizei>(shadows.size()));
+        shadow_.Use();
+        glUniformMatrix4fv(uShadowViewProj_, 1, GL_FALSE, viewProj.m);
+        glUniform4f(uShadowColor_, 0.05f, 0.08f, 0.02f, 0.32f);
+        glBindVertexArray(vao_);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(shadowFirst), static_cast<GLsizei>(shadows.size()));
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDisable(GL_STENCIL_TEST);
         glDepthMask(GL_TRUE);

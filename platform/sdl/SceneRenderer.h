@@ -1,10 +1,12 @@
-// Draws the gathered 3D scene with OpenGL: a sky gradient, lit geometry with fog, and the
-// ground shadows blended once per pixel through the stencil buffer.
+// Draws the gathered 3D scene with OpenGL: a sky gradient, lit geometry with fog (flat faces lit
+// per vertex, smooth ones per pixel), and the ground shadows blended once per pixel through the
+// stencil buffer.
 #pragma once
 #include <string>
 
 #include "platform/Math.h"
 #include "platform/sdl/GlProgram.h"
+#include "platform/sdl/TrianglePacker.h"
 
 class Camera;
 class SceneGeometry;
@@ -21,9 +23,13 @@ public:
     void Draw(const SceneGeometry& geometry, const Camera* camera, int width, int height);
 
 private:
-    GlProgram lit_, sky_;
-    unsigned vao_ = 0, vbo_ = 0, skyVao_ = 0;
-    int uViewProj_ = -1, uCamPos_ = -1, uLight_ = -1, uSky_ = -1, uGround_ = -1, uFog_ = -1, uFogRange_ = -1,
-        uFlat_ = -1, uFlatColor_ = -1;
-    int uSkyTop_ = -1, uSkyHorizon_ = -1;
+    struct LitUniforms {
+        int viewProj = -1, camPos = -1, light = -1, sky = -1, ground = -1, fog = -1, fogRange = -1;
+        void Find(const GlProgram& program);
+    };
+    GlProgram flat_, smooth_, shadow_, sky_;
+    LitUniforms flatUniforms_, smoothUniforms_;
+    int uShadowViewProj_ = -1, uShadowColor_ = -1, uSkyTop_ = -1, uSkyHorizon_ = -1;
+    unsigned vao_ = 0, vbo_ = 0, ebo_ = 0, skyVao_ = 0;
+    TrianglePacker packer_, groundPacker_;
 };

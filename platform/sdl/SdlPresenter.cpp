@@ -301,7 +301,7 @@ std::string SdlPresenter::Stats() const {
         const double n = static_cast<double>(m.timing.frames);
         out << "scene " << m.timing.scene / n * 1000 << " ms, hud " << m.timing.hud / n * 1000 << " ms, present "
             << m.timing.present / n * 1000 << " ms per frame (" << m.width << "x" << m.height << ", "
-            << m.geometry.Opaque().TriangleCount() << " triangles, " << m.geometry.DrawnModels() << " models); ";
+            << m.geometry.Opaque().TriangleCount() + m.geometry.Ground().TriangleCount() << " triangles, " << m.geometry.DrawnModels() << " models); ";
     }
     out.precision(3);
     out << "first game frame " << m.firstInteractive << " s after start";
