@@ -4,9 +4,10 @@
 // one box in the body's own frame, so a step places one box per body and looks only at the static
 // colliders of the grid cells it covers. Exact bounds are computed only for a body that comes near
 // a static collider or a falling body. Registration changes (a collider enabled, disabled or
-// destroyed, or a body's kinematic flag changed) rebuild the bookkeeping; until the next one, static colliders are assumed to stay
-// where they were, the colliders of a body to keep their place on it, and a collider's body to be
-// the one it had (a rigidbody added under enabled colliders counts from the next change).
+// destroyed, or a body's kinematic flag changed) rebuild the bookkeeping; until the next one,
+// static colliders are assumed to stay where they were, the colliders of a body to keep their
+// place on it, and a collider's body to be the one it had (a rigidbody added under enabled
+// colliders counts from the next change).
 #include "platform/Physics.h"
 
 #include <algorithm>
