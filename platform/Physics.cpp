@@ -4,9 +4,10 @@
 // one box in the body's own frame, so a step places one box per body and looks only at the static
 // colliders of the grid cells it covers. Exact bounds are computed only for a body that comes near
 // a static collider or a falling body. Registration changes (a collider enabled, disabled or
-// destroyed) rebuild the bookkeeping; until the next one, static colliders are assumed to stay
-// where they were, the colliders of a body to keep their place on it, and a collider's body to be
-// the one it had (a rigidbody added under enabled colliders counts from the next change).
+// destroyed, or a body's kinematic flag changed) rebuild the bookkeeping; until the next one,
+// static colliders are assumed to stay where they were, the colliders of a body to keep their
+// place on it, and a collider's body to be the one it had (a rigidbody added under enabled
+// colliders counts from the next change).
 #include "platform/Physics.h"
 
 #include <algorithm>
@@ -127,28 +128,38 @@ Vector3 HalfExtents(const Collider& c) {
     return (b.max - b.min) * 0.5f;
 }
 
-struct Body {
-    Rigidbody* rb = nullptr;
+// A body's record, laid out by what a step reads: a body that leaves the common fast path (see
+// WorldState::Clear) reads the first line to decide what to test and the second for the boxes; the
+// third is read only for a body that turns about more than the vertical, or at a registration change.
+// About 15 of 180 running horses a step come here, each from a cold line, so lines count, not bytes.
+struct alignas(64) Body {
+    // Line 1: where it is, where the grid was last asked, and what was found near there.
     SceneObject* object = nullptr;
     uint32_t first = 0, count = 0;  // range in WorldState::bodyColliders
-    Vector3 center, half;     // all its colliders, in the body's frame
-    Pose pose;                // this step
-    Aabb bounds;              // this step
-    // A box around the body in which the grid was last asked: while the body stays inside it,
-    // only the few statics found there (`near`, none when it is clear) can touch it.
-    Aabb clear;
-    bool hasClear = false;
     static constexpr uint32_t kMaxNear = 4;
     uint32_t nearCount = 0;
     uint32_t near[kMaxNear] = {};
+    // While the body stays inside the box where the grid was last asked (`clear`), only the few
+    // statics found there (`near`, none when it is clear) can touch it.
+    bool hasClear = false;
     // A body that turns about the vertical only (a running horse) is placed by its position alone:
     // the grid was asked for its reach in every heading around `clearAt`, so while it stays within
     // the margin of there, with the same scale and no tilt, it is inside that box.
     bool clearByPlace = false;
     Vector3 clearAt, clearScale;
-    float reach = 0;          // its horizontal reach in any heading, at clearScale
-    float low = 0, high = 0;  // its height range about its place, at clearScale
+
+    // Line 2: its boxes.
+    alignas(64) Vector3 center;  // all its colliders, in the body's frame
+    Vector3 half;
+    Aabb bounds;                       // this step
+    float reach = 0;                   // its horizontal reach in any heading, at clearScale
+    float low = 0, high = 0;           // its height range about its place, at clearScale
+
+    // Line 3: the rest.
+    alignas(64) Rigidbody* rb = nullptr;
+    Aabb clear;
 };
+static_assert(offsetof(Body, clearScale) == 52 && offsetof(Body, center) == 64 && offsetof(Body, high) == 120 && sizeof(Body) == 192, "three cache lines: see the layout above");
 
 struct Static {
     Collider* collider;
@@ -168,9 +179,11 @@ struct WorldState {
     std::vector<Body> bodies;
     // Per body, what the common step needs: an upright body under a plain root (or none) that is
     // still within the margin of where the grid found nothing near it is done in a few loads.
-    struct Clear {
+    // Two to a cache line: the 180 of a six-track scene are read every step.
+    struct alignas(32) Clear {
+        // Set while its clear box holds it in every heading around `at` with nothing near; null
+        // sends the body to the full test.
         const SceneObject* object = nullptr;
-        bool byPlace = false;  // its clear box holds it in every heading around `at`
         Vector3 at, scale;
     };
     std::vector<Clear> clear;
@@ -249,11 +262,11 @@ void ColliderBoxInBody(const Collider& c, const SceneObject* body, Vector3& cent
 // the list holds everything found, the body may move a little before the grid is asked again.
 // The margin is small in height, where bodies run just above the ground. An upright body asks for
 // its reach in every heading, so that turning does not end what was found.
-void FindNear(WorldState& st, Body& body, bool upright) {
+void FindNear(WorldState& st, Body& body, const Pose& pose, bool upright) {
     Aabb around = body.bounds;
     body.clearByPlace = upright;
     if (upright) {
-        const Vector3 s = body.pose.s;
+        const Vector3 s = pose.s;
         const float cx = s.x * body.center.x, cz = s.z * body.center.z, hx = std::fabs(s.x) * body.half.x,
                     hz = std::fabs(s.z) * body.half.z;
         // A hair of slack covers the rounding of the exact box in any heading.
@@ -262,9 +275,9 @@ void FindNear(WorldState& st, Body& body, bool upright) {
         const float cy = s.y * body.center.y, hy = std::fabs(s.y) * body.half.y;
         body.low = cy - hy - kSlack;
         body.high = cy + hy + kSlack;
-        body.clearAt = body.pose.p;
+        body.clearAt = pose.p;
         body.clearScale = s;
-        const Vector3 p = body.pose.p;
+        const Vector3 p = pose.p;
         around = {{std::min(around.min.x, p.x - body.reach), std::min(around.min.y, p.y + body.low),
                    std::min(around.min.z, p.z - body.reach)},
                   {std::max(around.max.x, p.x + body.reach), std::max(around.max.y, p.y + body.high),
@@ -371,13 +384,30 @@ struct PhysicsWorld::State {
     WorldState w;
 };
 
+KinematicFlag& KinematicFlag::operator=(bool value) {
+    // The falling list and the bookkeeping's moving bodies (tested against every other body) both
+    // follow the flag.
+    if (value != value_ && world_) world_->fallingDirty_ = world_->staticDirty_ = true;
+    value_ = value;
+    return *this;
+}
+
 PhysicsWorld::PhysicsWorld() : state_(std::make_unique<State>()) {}
-PhysicsWorld::~PhysicsWorld() = default;
+PhysicsWorld::~PhysicsWorld() {
+    for (Rigidbody* body : bodies_) body->isKinematic.world_ = nullptr;
+}
 
 void PhysicsWorld::Register(Rigidbody* body) {
-    if (std::find(bodies_.begin(), bodies_.end(), body) == bodies_.end()) bodies_.push_back(body);
+    if (std::find(bodies_.begin(), bodies_.end(), body) != bodies_.end()) return;
+    bodies_.push_back(body);
+    body->isKinematic.world_ = this;
+    fallingDirty_ = true;
 }
-void PhysicsWorld::Unregister(Rigidbody* body) { std::erase(bodies_, body); }
+void PhysicsWorld::Unregister(Rigidbody* body) {
+    if (std::erase(bodies_, body) == 0) return;
+    body->isKinematic.world_ = nullptr;
+    fallingDirty_ = true;
+}
 
 void PhysicsWorld::Register(Collider* c) {
     WorldState& st = state_->w;
@@ -499,7 +529,6 @@ void PhysicsWorld::RebuildStatic() {
             }
     }
     st.clear.assign(st.bodies.size(), {});
-    for (size_t b = 0; b < st.bodies.size(); ++b) st.clear[b].object = st.bodies[b].object;
     st.seen.assign(st.statics.size(), 0);
     st.query = 0;
     staticDirty_ = false;
@@ -513,8 +542,14 @@ void PhysicsWorld::Consider(Collider* a, Collider* b, std::vector<Pair>& now) co
 void PhysicsWorld::Step(Scene& scene) {
     // Falling bodies first, as the step's own motion; kinematic ones are moved by their game code.
     const float dt = FrameClock::fixedDeltaTime;
-    for (size_t i = 0; i < bodies_.size(); ++i)
-        if (!bodies_[i]->isKinematic && bodies_[i]->Started()) bodies_[i]->Integrate(dt);
+    if (fallingDirty_) {
+        falling_.clear();
+        for (Rigidbody* body : bodies_)
+            if (!body->isKinematic) falling_.push_back(body);
+        fallingDirty_ = false;
+    }
+    for (Rigidbody* body : falling_)
+        if (body->Started()) body->Integrate(dt);
     if (colliders_.empty()) {
         touching_.clear();
         return;
@@ -532,7 +567,7 @@ void PhysicsWorld::Step(Scene& scene) {
     for (size_t b = 0; b < st.bodies.size(); ++b) {
         Body& body = st.bodies[b];
         WorldState::Clear& clear = st.clear[b];
-        if (clear.byPlace && !anyMoving) {
+        if (clear.object && !anyMoving) {
             const SceneObject& o = *clear.object;
             const SceneObject* parent = o.Parent();
             if (parent != lastParent || b == 0) {
@@ -544,37 +579,37 @@ void PhysicsWorld::Step(Scene& scene) {
                 Within(o.localPosition + parentOffset, clear.at, kClearMargin))
                 continue;
         }
-        body.pose = WorldPose(*body.object);
-        const bool upright = body.pose.q.x == 0 && body.pose.q.z == 0;
-        const bool placed = body.hasClear && body.clearByPlace && upright && body.pose.s == body.clearScale &&
-                            Within(body.pose.p, body.clearAt, kClearMargin);
+        const Pose pose = WorldPose(*body.object);
+        const bool upright = pose.q.x == 0 && pose.q.z == 0;
+        const bool placed = body.hasClear && body.clearByPlace && upright && pose.s == body.clearScale &&
+                            Within(pose.p, body.clearAt, kClearMargin);
         if (placed && body.nearCount == 0) {
             // Falling bodies are tested against the reach box, which holds the exact one.
             if (anyMoving)
-                body.bounds = {{body.pose.p.x - body.reach, body.pose.p.y + body.low, body.pose.p.z - body.reach},
-                               {body.pose.p.x + body.reach, body.pose.p.y + body.high, body.pose.p.z + body.reach}};
+                body.bounds = {{pose.p.x - body.reach, pose.p.y + body.low, pose.p.z - body.reach},
+                               {pose.p.x + body.reach, pose.p.y + body.high, pose.p.z + body.reach}};
             continue;
         }
-        body.bounds = BoxUnder(body.pose, body.center, body.half);
+        body.bounds = BoxUnder(pose, body.center, body.half);
         st.candidates.clear();
         if (placed || (body.hasClear && !body.clearByPlace && Inside(body.bounds, body.clear))) {
             for (uint32_t n = 0; n < body.nearCount; ++n)
                 if (Touch(st.statics[body.near[n]].bounds, body.bounds)) st.candidates.push_back(body.near[n]);
         } else {
-            FindNear(st, body, upright);
+            FindNear(st, body, pose, upright);
         }
-        clear.byPlace = body.hasClear && body.clearByPlace && body.nearCount == 0;
+        clear.object = body.hasClear && body.clearByPlace && body.nearCount == 0 ? body.object : nullptr;
         clear.at = body.clearAt;
         clear.scale = body.clearScale;
         if (st.candidates.empty()) continue;
         for (uint32_t k = 0; k < body.count; ++k) {
             Collider* c = st.bodyColliders[body.first + k];
             const WorldState::BodyBox& box = st.bodyColliderBoxes[body.first + k];
-            const Aabb cb = BoxUnder(body.pose, box.center, box.half);
+            const Aabb cb = BoxUnder(pose, box.center, box.half);
             // The exact test of a close pair: the static's bounds are kept from the last
             // registration change, the collider's are measured once for all its candidates.
             std::optional<Aabb> exact;
-            auto measure = [&] { return box.plain ? BoxUnder(body.pose, box.center, box.exactHalf) : c->WorldBounds(); };
+            auto measure = [&] { return box.plain ? BoxUnder(pose, box.center, box.exactHalf) : c->WorldBounds(); };
             for (uint32_t i : st.candidates) {
                 const Static& other = st.statics[i];
                 if (!other.bounds.Overlaps(cb)) continue;

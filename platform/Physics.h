@@ -67,10 +67,30 @@ public:
     std::optional<float> Raycast(const Ray& ray) const override;
 };
 
+class PhysicsWorld;
+
+// Whether a body is left to its game code (true) or moved by the world. It reads and assigns as a
+// bool; an assignment that changes it tells the world the body is registered with, which keeps a
+// list of the bodies it moves instead of looking at every body each step to find most kinematic.
+class KinematicFlag {
+public:
+    KinematicFlag(bool value = false) : value_(value) {}
+    // A copy (a copied template) belongs to no world until it registers.
+    KinematicFlag(const KinematicFlag& o) : value_(o.value_) {}
+    KinematicFlag& operator=(const KinematicFlag& o) { return *this = o.value_; }
+    KinematicFlag& operator=(bool value);
+    operator bool() const { return value_; }
+
+private:
+    friend class PhysicsWorld;
+    bool value_;
+    PhysicsWorld* world_ = nullptr;  // set while the body is registered
+};
+
 class Rigidbody : public ComponentOf<Rigidbody> {
 public:
     bool useGravity = true;
-    bool isKinematic = false;
+    KinematicFlag isKinematic = false;
     Vector3 velocity;
     bool resting = false;  // touching a solid collider at the last step: no falling through it
     // One physics step of falling; the world runs it for the bodies that are not kinematic.
@@ -103,11 +123,16 @@ public:
     size_t ColliderCount() const { return colliders_.size(); }
 
 private:
+    friend class KinematicFlag;
     using Pair = std::pair<Collider*, Collider*>;
     void Consider(Collider* a, Collider* b, std::vector<Pair>& now) const;
 
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;  // enabled, in the order they were enabled
+    // Those of bodies_ that are not kinematic, in the same order: the ones a step moves. Rebuilt
+    // after a body registers or leaves or its flag changes (KinematicFlag tells).
+    std::vector<Rigidbody*> falling_;
+    bool fallingDirty_ = false;
     std::vector<Pair> touching_;  // sorted
     // Broad phase: a uniform grid over the static colliders, rebuilt when they change.
     bool staticDirty_ = true;

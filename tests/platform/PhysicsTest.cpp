@@ -97,3 +97,46 @@ TEST_F(PhysicsFixture, DisabledCollidersSendNothing) {
     Step();
     EXPECT_TRUE(counter->entered.empty());
 }
+
+// The world keeps its own list of the bodies it moves: a change of the flag at any time, on an
+// enabled or a disabled body, counts from the next step.
+TEST_F(PhysicsFixture, ABodyFallsExactlyWhileItIsNotKinematic) {
+    auto* bag = scene.CreateObject("Bag");
+    bag->localPosition = {0, 3, 20};
+    auto* rb = bag->AddComponent<Rigidbody>();
+    rb->isKinematic = true;
+    bag->AddComponent<SphereCollider>()->radius = 0.3f;
+    Step(10);
+    EXPECT_EQ(bag->localPosition.y, 3.0f);
+    rb->isKinematic = false;
+    Step(5);
+    EXPECT_LT(bag->localPosition.y, 3.0f);
+    rb->isKinematic = true;
+    const float held = bag->localPosition.y;
+    Step(5);
+    EXPECT_EQ(bag->localPosition.y, held);
+    bag->SetActive(false);
+    rb->isKinematic = false;
+    bag->SetActive(true);
+    Step(5);
+    EXPECT_LT(bag->localPosition.y, held);
+}
+
+TEST_F(PhysicsFixture, ABodyMadeFallingLandsOnAnotherBody) {
+    auto* platform = scene.CreateObject("Platform");
+    platform->localPosition = {0, -1, 20};
+    platform->AddComponent<Rigidbody>()->isKinematic = true;
+    platform->AddComponent<BoxCollider>()->size = {20, 1, 20};
+    auto* bag = scene.CreateObject("Bag");
+    bag->localPosition = {0, 3, 20};
+    auto* rb = bag->AddComponent<Rigidbody>();
+    rb->isKinematic = true;
+    bag->AddComponent<SphereCollider>()->radius = 0.3f;
+    auto* c = bag->AddComponent<Counter>();
+    Step(3);
+    rb->isKinematic = false;
+    Step(100);
+    EXPECT_EQ(c->collisions, 1);
+    EXPECT_EQ(rb->velocity, Vector3{});
+    EXPECT_GT(bag->localPosition.y, -0.5f);
+}
