@@ -44,7 +44,8 @@ int RunFurlong(int argc, char** argv) {
                    "'tap-screen X Y' (window pixels from the top left) and 'key NAME' (e.g. Escape)");
     app.add_option("--dump-ui", o.dumpUi, "Write every named UI element as JSON at the end (FILE or -)");
     app.add_option("--audio-log", o.audioLog, "Headless: write what would have played as JSON lines (FILE or -)");
-    app.add_option("--save-dir", o.saveDir, "Folder of the saved game (default $XDG_DATA_HOME/furlong)");
+    auto* saveDirOpt =
+        app.add_option("--save-dir", o.saveDir, "Folder of the saved game (default $XDG_DATA_HOME/furlong)");
     app.add_option("--screenshot", o.screenshot, "Write a PNG of the window at the end of the run");
     app.add_option("--content-dir", o.contentDir, "Folder of the game content (default: the installed content)");
     app.add_flag("--stats", o.stats,
@@ -75,9 +76,21 @@ int RunFurlong(int argc, char** argv) {
         const int code = app.exit(e);
         return code == 0 ? 0 : 2;  // help is not an error; every mistake on the line is exit code 2
     }
-    if (prefs->parsed()) return RunPrefsCommand(prefsOptions);
+    // `furlong --save-dir DIR prefs ...` means the same folder as `furlong prefs --save-dir DIR ...`:
+    // the store tools must never fall back to the default save when a folder was named.
+    const auto takeSaveDir = [&](const char* command, std::string& own) {
+        if (!*saveDirOpt || o.saveDir == own) return true;
+        if (own.empty()) {
+            own = o.saveDir;
+            return true;
+        }
+        std::cerr << "furlong " << command << ": --save-dir names two folders, " << o.saveDir << " and " << own
+                  << "; give it once\n";
+        return false;
+    };
+    if (prefs->parsed()) return takeSaveDir("prefs", prefsOptions.saveDir) ? RunPrefsCommand(prefsOptions) : 2;
     if (sim->parsed()) return RunSimCommand(simOptions);
-    if (save->parsed()) return RunSaveCommand(saveOptions);
+    if (save->parsed()) return takeSaveDir("save", saveOptions.saveDir) ? RunSaveCommand(saveOptions) : 2;
     // Mistakes that would only show at the end of a run are refused before it starts.
     if (o.headless && !o.screenshot.empty()) {
         std::cerr << "furlong: --screenshot needs the window; a --headless run draws nothing\n";

@@ -112,4 +112,30 @@ TEST_F(PrefsCommandTest, DefaultSaveFolderIsUnderXdgDataHome) {
     EXPECT_TRUE(std::filesystem::exists(save_ / "furlong" / "prefs.db"));
     EXPECT_EQ(Furlong({"prefs", "get", "k"}, {"XDG_DATA_HOME=" + save_.Path().string()}).out, "3\n");
 }
+// The folder may be named before the command too; it is never swapped for the default save.
+TEST_F(PrefsCommandTest, SaveFolderNamedBeforeTheCommandIsTheOneUsed) {
+    TempFolder home;  // the default save, which must stay untouched
+    const std::vector<std::string> env = {"XDG_DATA_HOME=" + home.Path().string()};
+    const std::string dir = save_.Path().string();
+    ASSERT_EQ(Furlong({"--save-dir", dir, "prefs", "set", "k", "int", "7"}, env).code, 0);
+    EXPECT_EQ(Furlong({"prefs", "--save-dir", dir, "get", "k"}, env).out, "7\n");
+    EXPECT_EQ(Furlong({"--save-dir", dir, "prefs", "list"}, env).out, "k\tint\t7\n");
+    EXPECT_EQ(Furlong({"--save-dir", dir, "prefs", "--save-dir", dir, "get", "k"}, env).out, "7\n");
+    EXPECT_EQ(Furlong({"--save-dir", dir, "save", "backups"}, env).code, 0);
+    EXPECT_FALSE(std::filesystem::exists(home / "furlong" / "prefs.db"));
+
+    // Two different folders: refused before either store is opened.
+    TempFolder other;
+    for (const char* command : {"prefs", "save"}) {
+        SCOPED_TRACE(command);
+        const std::vector<std::string> args =
+            command == "prefs"s ? std::vector<std::string>{"--save-dir", other.Path().string(), "prefs", "--save-dir", dir, "set", "k", "int", "9"}
+                                : std::vector<std::string>{"--save-dir", other.Path().string(), "save", "--save-dir", dir, "backups"};
+        const Result r = Furlong(args, env);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find("--save-dir names two folders"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(Prefs({"get", "k"}).out, "7\n");
+    EXPECT_FALSE(std::filesystem::exists(other / "prefs.db"));
+}
 }  // namespace
