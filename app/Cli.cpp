@@ -88,6 +88,20 @@ int RunFurlong(int argc, char** argv) {
                   << "; give it once\n";
         return false;
     };
+    // Any other option of the game given before a command would be dropped without a word (a seed
+    // before `sim` would not seed it): it is refused and shown where it belongs.
+    const auto onlyCommandOptions = [&](const char* command, bool takesSaveDir) {
+        for (const CLI::Option* opt : app.get_options()) {
+            if (opt->count() == 0 || (takesSaveDir && opt == saveDirOpt)) continue;
+            std::cerr << "furlong " << command << ": " << opt->get_name() << " is an option of the game, not of '"
+                      << command << "'; see furlong " << command << " --help\n";
+            return false;
+        }
+        return true;
+    };
+    if (prefs->parsed() && !onlyCommandOptions("prefs", true)) return 2;
+    if (sim->parsed() && !onlyCommandOptions("sim", false)) return 2;
+    if (save->parsed() && !onlyCommandOptions("save", true)) return 2;
     if (prefs->parsed()) return takeSaveDir("prefs", prefsOptions.saveDir) ? RunPrefsCommand(prefsOptions) : 2;
     if (sim->parsed()) return RunSimCommand(simOptions);
     if (save->parsed()) return takeSaveDir("save", saveOptions.saveDir) ? RunSaveCommand(saveOptions) : 2;

@@ -138,4 +138,22 @@ TEST_F(PrefsCommandTest, SaveFolderNamedBeforeTheCommandIsTheOneUsed) {
     EXPECT_EQ(Prefs({"get", "k"}).out, "7\n");
     EXPECT_FALSE(std::filesystem::exists(other / "prefs.db"));
 }
+// The command line's rule for every command: an option of the game given before it is refused, not dropped.
+TEST_F(PrefsCommandTest, GameOptionsBeforeACommandAreRefused) {
+    const std::string dir = save_.Path().string();
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--headless", "prefs", "--save-dir", dir, "set", "k", "int", "1"}, "--headless"},
+        {{"--seed", "3", "save", "--save-dir", dir, "backups"}, "--seed"},
+        {{"--seed", "3", "sim", "--hours", "1", "--out", dir + "/sim"}, "--seed"},
+        {{"--save-dir", dir, "sim", "--hours", "1", "--out", dir + "/sim"}, "--save-dir"},
+    };
+    for (const auto& [args, option] : cases) {
+        SCOPED_TRACE(args[2]);
+        const Result r = Furlong(args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find(option + " is an option of the game"), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(save_ / "prefs.db"));
+    EXPECT_FALSE(std::filesystem::exists(save_ / "sim"));
+}
 }  // namespace
