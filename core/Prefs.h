@@ -8,6 +8,7 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/LastResult.h"
 #include "platform/PrefStore.h"
 
 // A stored text that its owner cannot parse (a balance that is not a decimal integer, a stamp that
@@ -34,24 +35,6 @@ void ReportPrefOutOfRange(const std::string& key, const std::string& value, cons
 // is until the game writes a new value.
 struct PrefRange {
     double min, max;
-};
-
-// What a property keeps between reads, so one read every frame neither hashes its key (the store's
-// memo) nor parses an unchanged text again. Properties are read on the main thread only.
-template <class T>
-struct PrefParsedText {
-    std::string text;
-    std::optional<T> value;
-    bool valid = false;
-    template <class Parse>
-    const std::optional<T>& Of(std::string_view stored, Parse parse) {
-        if (!valid || stored != text) {
-            text.assign(stored);
-            value = parse(stored);
-            valid = true;
-        }
-        return value;
-    }
 };
 
 // The value of `key` in the main store if it is a T, else null (through the property's memo).
@@ -219,7 +202,7 @@ private:
     std::string key_;
     std::string default_;
     mutable PrefStore::Memo memo_;
-    mutable PrefParsedText<int64_t> parsed_;
+    mutable LastResult<std::string, std::optional<int64_t>> parsed_;  // the last text read, parsed
 };
 
 // A 64-bit float kept as text in the general decimal form with at most 15 significant digits.
@@ -243,5 +226,5 @@ private:
     std::string key_;
     std::string default_;
     mutable PrefStore::Memo memo_;
-    mutable PrefParsedText<double> parsed_;
+    mutable LastResult<std::string, std::optional<double>> parsed_;  // the last text read, parsed
 };

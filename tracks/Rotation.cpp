@@ -4,12 +4,8 @@
 #include "platform/SceneObject.h"
 
 void Rotation::FixedUpdate() {
-    if (!hasTurn_ || !(turnOf_ == Diraction)) {
-        turnOf_ = Diraction;
-        turn_ = Quaternion::Euler(Diraction);
-        hasTurn_ = true;
-    }
     // As SceneObject::Rotate(Diraction) does, without making the same turn again every step.
+    const Quaternion& turn = turn_.Of(Diraction, [](Vector3 d) { return Quaternion::Euler(d); });
     SceneObject* o = Object();
-    o->localRotation = (o->localRotation * turn_).Normalized();
+    o->localRotation = (o->localRotation * turn).Normalized();
 }

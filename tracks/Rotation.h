@@ -1,6 +1,7 @@
 // Turns its object by fixed Euler angles about its own axes on every physics step.
 #pragma once
 #include "platform/Component.h"
+#include "platform/LastResult.h"
 #include "platform/Math.h"
 
 class Rotation : public ComponentOf<Rotation> {
@@ -10,8 +11,5 @@ public:
     void FixedUpdate() override;
 
 private:
-    // Quaternion::Euler(Diraction), made again only when Diraction changes.
-    Vector3 turnOf_;
-    Quaternion turn_;
-    bool hasTurn_ = false;
+    LastResult<Vector3, Quaternion> turn_;  // Quaternion::Euler(Diraction)
 };

@@ -135,14 +135,7 @@ void TutorialHand::Update() {
             rt->SetPivotPoint(*aim.point, parent ? Canvas::RectOf(*parent) : UiRect{0, 0, 540, 960});
         }
     }
-    if (aim.angle) {
-        // The turn of the last angle is kept: most steps hold one angle for many frames.
-        if (!turnAngle_ || *turnAngle_ != *aim.angle) {
-            turnAngle_ = *aim.angle;
-            turn_ = Quaternion::Euler(0, 0, *aim.angle);
-        }
-        hand->localRotation = turn_;
-    }
+    if (aim.angle) hand->localRotation = turn_.Of(*aim.angle, [](float a) { return Quaternion::Euler(0, 0, a); });
     if (aim.pointerShown)
         if (SceneObject* picture = hand->Child(0)) picture->SetActive(*aim.pointerShown);
 }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/Component.h"
+#include "platform/LastResult.h"
 #include "platform/Math.h"
 #include "platform/Ui.h"
 
@@ -29,6 +30,6 @@ public:
     void Update() override;
 
 private:
-    std::optional<float> turnAngle_;
-    Quaternion turn_;
+    // The turn of the last angle: most steps hold one angle for many frames.
+    LastResult<float, Quaternion> turn_;
 };

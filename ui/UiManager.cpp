@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 
 #include "boosts/PersonalManager_pnl.h"
@@ -15,6 +14,7 @@
 #include "core/PrefCheck.h"
 #include "platform/Device.h"
 #include "platform/Effects.h"
+#include "platform/LastResult.h"
 #include "platform/Log.h"
 #include "platform/PanelStack.h"
 #include "platform/Scene.h"
@@ -38,27 +38,10 @@ std::string Abbreviated(int64_t amount) { return AbbrevationUtility::AbbreviateN
 // The last text formatted from a value: the per-frame labels show values that seldom change, and
 // formatting numbers was most of the refresh. The text is the formatter's, so it stays identical.
 template <class T>
-class FormatMemo {
-public:
-    template <class Format>
-    const std::string& Text(T value, Format format) {
-        // Bitwise: -0 and 0 may format differently.
-        if (!valid_ || std::memcmp(&value, &value_, sizeof(T)) != 0) {
-            text_ = format(value);
-            value_ = value;
-            valid_ = true;
-        }
-        return text_;
-    }
-
-private:
-    bool valid_ = false;
-    T value_{};
-    std::string text_;
-};
+using FormatMemo = LastResult<T, std::string>;
 
 const std::string& DollarAbbreviated(FormatMemo<float>& memo, float amount) {
-    return memo.Text(amount, [](float v) { return std::string("$ ") + AbbrevationUtility::AbbreviateNumber(v); });
+    return memo.Of(amount, [](float v) { return std::string("$ ") + AbbrevationUtility::AbbreviateNumber(v); });
 }
 
 FormatMemo<float> earningMemo, levelPriceMemo, coinsMemo;
@@ -144,7 +127,7 @@ void UiManager::Start() {
 }
 
 void UiManager::Update() {
-    SetText(GiftBox_txt, giftBoxMemo.Text(GameManager::GiftBoxCounter.Get(), WholeText));
+    SetText(GiftBox_txt, giftBoxMemo.Of(GameManager::GiftBoxCounter.Get(), WholeText));
     // An unreadable balance is reported once by the store property; the frame goes on without it.
     try {
         UpdateBottom();
@@ -161,14 +144,14 @@ void UiManager::UpdateBottom() {
     if (!gm || !gm->CurrantMap) return;
     MapData& map = gm->CurrantMap->mapData;
     SetText(Map_Name_txt, map.MapName);
-    SetText(Total_Hores_txt, totalHorsesMemo.Text(map.TotalHores.Get(), WholeText));
+    SetText(Total_Hores_txt, totalHorsesMemo.Of(map.TotalHores.Get(), WholeText));
     int32_t earning = map.HoresEarnCoin;
     // Every crossing pays twice under double earnings or the perk; a 32-bit doubling that wraps
     // like the earning's own arithmetic.
     if (gm->DoubleEarningTime > 0 || TwoX_pnl::TwoXEarning) earning = static_cast<int32_t>(static_cast<uint32_t>(earning) * 2u);
     SetText(Hores_Earn_Coin_txt, DollarAbbreviated(earningMemo, static_cast<float>(earning)));
     const int32_t level = map.CurrantLevel;
-    SetText(Currrant_Lvl_txt, levelMemo.Text(level, LevelText));
+    SetText(Currrant_Lvl_txt, levelMemo.Of(level, LevelText));
     const int32_t targetIndex = map.TargetLevelIndex;
     const bool hasTarget = targetIndex >= 0 && static_cast<size_t>(targetIndex) < gm->MapTargetLevelList.size();
     if (!hasTarget && reportedMissingTarget_ != targetIndex) {
@@ -176,7 +159,7 @@ void UiManager::UpdateBottom() {
         Log::Error("MapTargetLevelList has no entry " + std::to_string(targetIndex));
     }
     const int32_t target = hasTarget ? gm->MapTargetLevelList[static_cast<size_t>(targetIndex)] : level;
-    if (hasTarget) SetText(Target_Lvl_txt, targetMemo.Text(target, LevelText));
+    if (hasTarget) SetText(Target_Lvl_txt, targetMemo.Of(target, LevelText));
     const int32_t price = map.LevelUpdateValue;
     SetText(Update_Level_Coin_txt, DollarAbbreviated(levelPriceMemo, static_cast<float>(price)));
     if (UpdateLevel_btn) {
@@ -195,7 +178,7 @@ void UiManager::UpdateTop() {
     GameManager* gm = GameManager::inst;
     if (!gm || !gm->CurrantMap) return;
     const double rate = gm->CurrantMap->mapData.MapRate;
-    SetText(MapRating_txt, ratingMemo.Text(rate, [](double v) { return FixedText(v, 3); }));
+    SetText(MapRating_txt, ratingMemo.Of(rate, [](double v) { return FixedText(v, 3); }));
     if (MapRating_slider) MapRating_slider->SetValue(static_cast<float>(rate));
 }
 
