@@ -209,6 +209,33 @@ struct WorldState {
     std::vector<uint32_t> seen;  // per static: the query that saw it last
     uint32_t query = 0;
 
+    // Bodies whose object is a child of the same root object (a track and its horses), kept together
+    // at the front of `bodies` from the last registration change. A step takes them group by group
+    // (StepGroups): one grid question for the group instead of one per body.
+    struct Group {
+        const SceneObject* root = nullptr;
+        uint32_t first = 0, end = 0;  // range in bodies
+        // The widest reach and height range of its bodies as measured (see ReachAt); they only grow
+        // until the next registration change.
+        float reach = 0, low = 1e30f, high = -1e30f;
+        bool hasClear = false;
+        Aabb clear;                     // where the grid was last asked for the group
+        std::vector<uint32_t> statics;  // every static touching `clear`
+        std::vector<Aabb> bounds;       // theirs, beside each other for the pass over the group
+    };
+    std::vector<Group> groups;
+    uint32_t groupedEnd = 0;  // bodies from here on belong to no group
+    // Per grouped body, all its step reads besides its object: the reach about its place (see
+    // ReachAt) at `scale`, not yet measured while that is not a number. Two to a cache line.
+    struct alignas(32) Reach {
+        const SceneObject* object = nullptr;
+        Vector3 scale{std::numeric_limits<float>::quiet_NaN(), 0, 0};
+        float reach = 0, low = 0, high = 0;
+    };
+    std::vector<Reach> reaches;  // for bodies [0, groupedEnd)
+    std::vector<uint32_t> loose;  // grouped bodies that take the general step this time
+    std::vector<uint32_t> close;  // grouped bodies whose reach box touches a static of their group
+
     std::vector<uint32_t> candidates;
     std::vector<std::pair<Collider*, Collider*>> now, began;
 };
@@ -257,6 +284,45 @@ void ColliderBoxInBody(const Collider& c, const SceneObject* body, Vector3& cent
     half = (b.max - b.min) * 0.5f + Vector3{0.01f, 0.01f, 0.01f};
 }
 
+// A body's reach about its place at scale `s`: the horizontal radius that holds its box in every
+// heading about the vertical, and its height range. A hair of slack covers the rounding of the
+// exact box in any heading.
+void ReachAt(const Body& body, Vector3 s, float& reach, float& low, float& high) {
+    const float cx = s.x * body.center.x, cz = s.z * body.center.z, hx = std::fabs(s.x) * body.half.x,
+                hz = std::fabs(s.z) * body.half.z;
+    constexpr float kSlack = 1e-4f;
+    reach = (std::sqrt(cx * cx + cz * cz) + std::sqrt(hx * hx + hz * hz)) * (1 + kSlack) + kSlack;
+    const float cy = s.y * body.center.y, hy = std::fabs(s.y) * body.half.y;
+    low = cy - hy - kSlack;
+    high = cy + hy + kSlack;
+}
+
+// Calls look(i) once for each static listed in the grid cells under `box`, and for each big one;
+// look checks the bounds itself.
+template <class Look>
+void ForStaticsUnder(WorldState& st, const Aabb& box, Look&& look) {
+    if (++st.query == 0) {
+        std::fill(st.seen.begin(), st.seen.end(), 0);
+        st.query = 1;
+    }
+    auto once = [&](uint32_t i) {
+        if (st.seen[i] == st.query) return;
+        st.seen[i] = st.query;
+        look(i);
+    };
+    if (st.nx > 0) {
+        const int x0 = CellIndex(box.min.x, st.minX, st.invCell, st.nx), x1 = CellIndex(box.max.x, st.minX, st.invCell, st.nx);
+        const int z0 = CellIndex(box.min.z, st.minZ, st.invCell, st.nz), z1 = CellIndex(box.max.z, st.minZ, st.invCell, st.nz);
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) {
+                const size_t k = static_cast<size_t>(z) * st.nx + x;
+                if (!Touch(st.cellBounds[k], box)) continue;
+                for (uint32_t j = st.cellStart[k]; j < st.cellStart[k + 1]; ++j) once(st.cellItems[j]);
+            }
+    }
+    for (uint32_t i : st.bigStatics) once(i);
+}
+
 // Asks the grid for a slightly larger box than the body's (its bounds this step): what is
 // there goes into `st.candidates` when it touches the body, and into the body's short list. If
 // the list holds everything found, the body may move a little before the grid is asked again.
@@ -266,17 +332,9 @@ void FindNear(WorldState& st, Body& body, const Pose& pose, bool upright) {
     Aabb around = body.bounds;
     body.clearByPlace = upright;
     if (upright) {
-        const Vector3 s = pose.s;
-        const float cx = s.x * body.center.x, cz = s.z * body.center.z, hx = std::fabs(s.x) * body.half.x,
-                    hz = std::fabs(s.z) * body.half.z;
-        // A hair of slack covers the rounding of the exact box in any heading.
-        constexpr float kSlack = 1e-4f;
-        body.reach = (std::sqrt(cx * cx + cz * cz) + std::sqrt(hx * hx + hz * hz)) * (1 + kSlack) + kSlack;
-        const float cy = s.y * body.center.y, hy = std::fabs(s.y) * body.half.y;
-        body.low = cy - hy - kSlack;
-        body.high = cy + hy + kSlack;
+        ReachAt(body, pose.s, body.reach, body.low, body.high);
         body.clearAt = pose.p;
-        body.clearScale = s;
+        body.clearScale = pose.s;
         const Vector3 p = pose.p;
         around = {{std::min(around.min.x, p.x - body.reach), std::min(around.min.y, p.y + body.low),
                    std::min(around.min.z, p.z - body.reach)},
@@ -284,34 +342,146 @@ void FindNear(WorldState& st, Body& body, const Pose& pose, bool upright) {
                    std::max(around.max.z, p.z + body.reach)}};
     }
     const Aabb wide{around.min - kClearMargin, around.max + kClearMargin};
-    if (++st.query == 0) {
-        std::fill(st.seen.begin(), st.seen.end(), 0);
-        st.query = 1;
-    }
     uint32_t found = 0;
-    auto look = [&](uint32_t i) {
-        if (st.seen[i] == st.query) return;
-        st.seen[i] = st.query;
+    ForStaticsUnder(st, wide, [&](uint32_t i) {
         if (!Touch(st.statics[i].bounds, wide)) return;
         if (found < Body::kMaxNear) body.near[found] = i;
         ++found;
         if (Touch(st.statics[i].bounds, body.bounds)) st.candidates.push_back(i);
-    };
-    if (st.nx > 0) {
-        const int x0 = CellIndex(wide.min.x, st.minX, st.invCell, st.nx), x1 = CellIndex(wide.max.x, st.minX, st.invCell, st.nx);
-        const int z0 = CellIndex(wide.min.z, st.minZ, st.invCell, st.nz), z1 = CellIndex(wide.max.z, st.minZ, st.invCell, st.nz);
-        for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x) {
-                const size_t k = static_cast<size_t>(z) * st.nx + x;
-                if (!Touch(st.cellBounds[k], wide)) continue;
-                for (uint32_t j = st.cellStart[k]; j < st.cellStart[k + 1]; ++j) look(st.cellItems[j]);
-            }
-    }
-    for (uint32_t i : st.bigStatics) look(i);
+    });
     // Too many to keep: ask again next step.
     body.hasClear = found <= Body::kMaxNear;
     body.nearCount = body.hasClear ? found : 0;
     body.clear = wide;
+}
+
+using Pair = std::pair<Collider*, Collider*>;
+
+// The exact tests of a body's colliders against the statics in `st.candidates`, which touch its
+// bounds: the pairs that overlap go into `now`.
+void TestCandidates(WorldState& st, const Body& body, const Pose& pose, std::vector<Pair>& now) {
+    for (uint32_t k = 0; k < body.count; ++k) {
+        Collider* c = st.bodyColliders[body.first + k];
+        const WorldState::BodyBox& box = st.bodyColliderBoxes[body.first + k];
+        // The static's bounds are kept from the last registration change, the collider's are
+        // measured once for all its candidates. The box with slack holds the exact one (the same
+        // sums over larger halves), so a plain collider's exact box decides alone; the others, and
+        // sphere pairs (whose own test is exact), are first tested with the box with slack.
+        std::optional<Aabb> slack, exact;
+        for (uint32_t i : st.candidates) {
+            const Static& other = st.statics[i];
+            const bool spheres = box.sphere && other.sphere;
+            if (spheres || !box.plain) {
+                if (!slack) slack = BoxUnder(pose, box.center, box.half);
+                if (!other.bounds.Overlaps(*slack)) continue;
+                if (spheres) {
+                    if (c != other.collider && c->Overlaps(*other.collider))
+                        now.push_back(c < other.collider ? Pair{c, other.collider} : Pair{other.collider, c});
+                    continue;
+                }
+            }
+            if (!exact) exact = box.plain ? BoxUnder(pose, box.center, box.exactHalf) : c->WorldBounds();
+            if (exact->Overlaps(other.bounds)) now.push_back(c < other.collider ? Pair{c, other.collider} : Pair{other.collider, c});
+        }
+    }
+}
+
+// One pass over a group's bodies: the range of their places, and in `st.close` the bodies that
+// may touch a static found for the group's last union. That test uses the group's widest reach
+// (rounding keeps the order of sums, so it passes whenever the body's own reach box touches) and
+// looks at x first, where most bodies are already clear. Kept in locals: the pass reads each
+// body's object line and half a line of its Reach, and nothing else.
+Aabb ScanGroup(WorldState& st, WorldState::Group& g, Vector3 offset, size_t looseFrom) {
+    st.loose.resize(looseFrom);
+    st.close.clear();
+    const SceneObject* root = g.root;
+    const Aabb* statics = g.bounds.data();
+    const size_t staticCount = g.bounds.size();
+    float reach = g.reach, low = g.low, high = g.high;
+    float minX = 1e30f, minY = 1e30f, minZ = 1e30f, maxX = -1e30f, maxY = -1e30f, maxZ = -1e30f;
+    for (uint32_t b = g.first; b < g.end; ++b) {
+        WorldState::Reach& r = st.reaches[b];
+        const SceneObject& o = *r.object;
+        if (o.Parent() != root || o.localRotation.x != 0 || o.localRotation.z != 0) {
+            st.loose.push_back(b);
+            continue;
+        }
+        if (!(o.localScale == r.scale)) {
+            ReachAt(st.bodies[b], o.localScale, r.reach, r.low, r.high);
+            if (!std::isfinite(r.reach) || !std::isfinite(r.low) || !std::isfinite(r.high)) {
+                st.loose.push_back(b);
+                continue;
+            }
+            r.scale = o.localScale;
+            reach = std::max(reach, r.reach), low = std::min(low, r.low), high = std::max(high, r.high);
+        }
+        // As WorldPose composes it under a root that neither turns nor scales.
+        const float x = o.localPosition.x + offset.x, y = o.localPosition.y + offset.y, z = o.localPosition.z + offset.z;
+        minX = std::min(minX, x), minY = std::min(minY, y), minZ = std::min(minZ, z);
+        maxX = std::max(maxX, x), maxY = std::max(maxY, y), maxZ = std::max(maxZ, z);
+        for (size_t k = 0; k < staticCount; ++k) {
+            const Aabb& s = statics[k];
+            if (x - reach <= s.max.x && x + reach >= s.min.x && z - reach <= s.max.z && z + reach >= s.min.z &&
+                y + low <= s.max.y && y + high >= s.min.y) {
+                st.close.push_back(b);
+                break;
+            }
+        }
+    }
+    g.reach = reach, g.low = low, g.high = high;
+    return {{minX, minY, minZ}, {maxX, maxY, maxZ}};
+}
+
+// The bodies of each group (see WorldState::Group) while nothing falls. Those whose parent is no
+// longer the group's root, that tilt, or whose root turns or scales go to `st.loose` for the
+// general step. The others are placed by their position alone: their reach box about it holds
+// their bounds in every heading, so a body whose reach box touches none of the group's statics
+// touches no static. The grid is asked once for the union of the group's reach boxes (with the
+// body margin, so it is asked again only when a body goes past it).
+void StepGroups(WorldState& st, std::vector<Pair>& now) {
+    for (WorldState::Group& g : st.groups) {
+        const SceneObject& root = *g.root;
+        if (root.Parent() || !IsIdentity(root.localRotation) || !IsOne(root.localScale)) {
+            for (uint32_t b = g.first; b < g.end; ++b) st.loose.push_back(b);
+            continue;
+        }
+        const Vector3 offset = root.localPosition;
+        const size_t looseFrom = st.loose.size();
+        auto scan = [&] { return ScanGroup(st, g, offset, looseFrom); };
+        const Aabb places = scan();
+        if (places.min.x > places.max.x) continue;  // none placed
+        const Aabb all{places.min + Vector3{-g.reach, g.low, -g.reach}, places.max + Vector3{g.reach, g.high, g.reach}};
+        if (!g.hasClear || !Inside(all, g.clear)) {
+            g.clear = {all.min - kClearMargin, all.max + kClearMargin};
+            g.hasClear = true;
+            g.statics.clear();
+            g.bounds.clear();
+            ForStaticsUnder(st, g.clear, [&](uint32_t i) {
+                if (!Touch(st.statics[i].bounds, g.clear)) return;
+                g.statics.push_back(i);
+                g.bounds.push_back(st.statics[i].bounds);
+            });
+            scan();
+        }
+        for (uint32_t b : st.close) {
+            // Its own reach box, then its bounds against what they touch.
+            const WorldState::Reach& r = st.reaches[b];
+            const SceneObject& o = *r.object;
+            const Vector3 p = o.localPosition + offset;
+            const Aabb reach{{p.x - r.reach, p.y + r.low, p.z - r.reach}, {p.x + r.reach, p.y + r.high, p.z + r.reach}};
+            Body& body = st.bodies[b];
+            const Pose pose{p, o.localRotation, o.localScale};
+            bool near = false;
+            st.candidates.clear();
+            for (size_t k = 0; k < g.bounds.size(); ++k) {
+                if (!Touch(g.bounds[k], reach)) continue;
+                if (!near) body.bounds = BoxUnder(pose, body.center, body.half);
+                near = true;
+                if (Touch(g.bounds[k], body.bounds)) st.candidates.push_back(g.statics[k]);
+            }
+            if (!st.candidates.empty()) TestCandidates(st, body, pose, now);
+        }
+    }
 }
 }  // namespace
 
@@ -471,9 +641,48 @@ void PhysicsWorld::RebuildStatic() {
         b.count = static_cast<uint32_t>(st.bodyColliders.size()) - b.first;
         b.center = (lo + hi) * 0.5f;
         b.half = (hi - lo) * 0.5f;
-        if (!rb->isKinematic) st.movingBodies.push_back(static_cast<uint32_t>(st.bodies.size()));
         st.bodies.push_back(b);
     }
+    // Children of the same root together, the groups in the order their first body came; then the
+    // bodies of no group (no parent, or a deeper one). A step does not depend on the order.
+    {
+        auto rootOf = [](const Body& b) -> const SceneObject* {
+            const SceneObject* parent = b.object->Parent();
+            return parent && !parent->Parent() ? parent : nullptr;
+        };
+        std::unordered_map<const SceneObject*, uint32_t> groupOf;
+        std::vector<std::vector<Body>> grouped;
+        std::vector<Body> rest;
+        for (const Body& b : st.bodies) {
+            const SceneObject* root = rootOf(b);
+            if (!root) {
+                rest.push_back(b);
+                continue;
+            }
+            auto [at, added] = groupOf.emplace(root, static_cast<uint32_t>(grouped.size()));
+            if (added) grouped.emplace_back();
+            grouped[at->second].push_back(b);
+        }
+        st.bodies.clear();
+        st.groups.clear();
+        st.reaches.clear();
+        for (const std::vector<Body>& members : grouped) {
+            WorldState::Group g;
+            g.root = rootOf(members.front());
+            g.first = static_cast<uint32_t>(st.bodies.size());
+            for (const Body& b : members) {
+                st.bodies.push_back(b);
+                st.reaches.push_back({});
+                st.reaches.back().object = b.object;
+            }
+            g.end = static_cast<uint32_t>(st.bodies.size());
+            st.groups.push_back(std::move(g));
+        }
+        st.groupedEnd = static_cast<uint32_t>(st.bodies.size());
+        st.bodies.insert(st.bodies.end(), rest.begin(), rest.end());
+    }
+    for (uint32_t b = 0; b < st.bodies.size(); ++b)
+        if (!st.bodies[b].rb->isKinematic) st.movingBodies.push_back(b);
 
     // The grid covers the statics that span at most a few thousand cells; larger ones are checked
     // against every body.
@@ -559,25 +768,26 @@ void PhysicsWorld::Step(Scene& scene) {
     std::vector<Pair>& now = st.now;
     now.clear();
 
-    // Every body against the static colliders of the cells under it.
+    // Every body against the static colliders of the cells under it: the groups' bodies a group at
+    // a time while nothing falls (falling bodies need every body's bounds), the others one by one.
     const bool anyMoving = !st.movingBodies.empty();
     const SceneObject* lastParent = nullptr;
     bool plainParent = true;  // a root, or a child of a root that neither turns nor scales
     Vector3 parentOffset;
-    for (size_t b = 0; b < st.bodies.size(); ++b) {
+    auto stepBody = [&](uint32_t b) {
         Body& body = st.bodies[b];
         WorldState::Clear& clear = st.clear[b];
         if (clear.object && !anyMoving) {
             const SceneObject& o = *clear.object;
             const SceneObject* parent = o.Parent();
-            if (parent != lastParent || b == 0) {
+            if (parent != lastParent) {
                 lastParent = parent;
                 plainParent = !parent || (!parent->Parent() && IsIdentity(parent->localRotation) && IsOne(parent->localScale));
                 parentOffset = parent ? parent->localPosition : Vector3{};
             }
             if (plainParent && o.localRotation.x == 0 && o.localRotation.z == 0 && o.localScale == clear.scale &&
                 Within(o.localPosition + parentOffset, clear.at, kClearMargin))
-                continue;
+                return;
         }
         const Pose pose = WorldPose(*body.object);
         const bool upright = pose.q.x == 0 && pose.q.z == 0;
@@ -588,7 +798,7 @@ void PhysicsWorld::Step(Scene& scene) {
             if (anyMoving)
                 body.bounds = {{pose.p.x - body.reach, pose.p.y + body.low, pose.p.z - body.reach},
                                {pose.p.x + body.reach, pose.p.y + body.high, pose.p.z + body.reach}};
-            continue;
+            return;
         }
         body.bounds = BoxUnder(pose, body.center, body.half);
         st.candidates.clear();
@@ -601,27 +811,16 @@ void PhysicsWorld::Step(Scene& scene) {
         clear.object = body.hasClear && body.clearByPlace && body.nearCount == 0 ? body.object : nullptr;
         clear.at = body.clearAt;
         clear.scale = body.clearScale;
-        if (st.candidates.empty()) continue;
-        for (uint32_t k = 0; k < body.count; ++k) {
-            Collider* c = st.bodyColliders[body.first + k];
-            const WorldState::BodyBox& box = st.bodyColliderBoxes[body.first + k];
-            const Aabb cb = BoxUnder(pose, box.center, box.half);
-            // The exact test of a close pair: the static's bounds are kept from the last
-            // registration change, the collider's are measured once for all its candidates.
-            std::optional<Aabb> exact;
-            auto measure = [&] { return box.plain ? BoxUnder(pose, box.center, box.exactHalf) : c->WorldBounds(); };
-            for (uint32_t i : st.candidates) {
-                const Static& other = st.statics[i];
-                if (!other.bounds.Overlaps(cb)) continue;
-                if (box.sphere && other.sphere) {
-                    Consider(c, other.collider, now);
-                    continue;
-                }
-                if (!exact) exact = measure();
-                if (exact->Overlaps(other.bounds)) now.push_back(c < other.collider ? Pair{c, other.collider} : Pair{other.collider, c});
-            }
-        }
+        if (!st.candidates.empty()) TestCandidates(st, body, pose, now);
+    };
+    st.loose.clear();
+    uint32_t oneByOne = 0;
+    if (!anyMoving) {
+        StepGroups(st, now);
+        oneByOne = st.groupedEnd;
     }
+    for (uint32_t b = oneByOne; b < st.bodies.size(); ++b) stepBody(b);
+    for (uint32_t b : st.loose) stepBody(b);
     // Bodies that fall or fly (coin bags) against every other body's colliders.
     for (uint32_t m : st.movingBodies) {
         const Body& mover = st.bodies[m];
