@@ -1,6 +1,9 @@
 // Trigger entries once per new overlap, collisions of falling bodies, and ray casts.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "platform/Physics.h"
 #include "platform/Scene.h"
 
@@ -140,3 +143,165 @@ TEST_F(PhysicsFixture, ABodyMadeFallingLandsOnAnotherBody) {
     EXPECT_EQ(rb->velocity, Vector3{});
     EXPECT_GT(bag->localPosition.y, -0.5f);
 }
+
+namespace {
+// Entries with the step they came in.
+class StepLog : public ComponentOf<StepLog> {
+public:
+    std::vector<std::string>* log = nullptr;
+    const int* step = nullptr;
+    void OnTriggerEnter(Collider& other) override {
+        log->push_back(std::to_string(*step) + " " + Object()->name + "<" + other.Object()->name);
+    }
+};
+
+// Children of a root that neither turns nor scales are stepped a root at a time; a body without a
+// parent is stepped on its own. The same world poses must give the same entries in the same steps.
+// Positions are in eighths, so a root's offset adds without rounding.
+constexpr Vector3 kTrackAt{64, 0, -32}, kOtherAt{96, 0, -32};
+
+struct World {
+    Scene scene;
+    std::vector<std::string> log;
+    int step = 0;
+    SceneObject* Gate(Vector3 at, Vector3 size, SceneObject* parent) {
+        SceneObject* g = scene.CreateObject("Gate", parent);
+        g->localPosition = parent ? at - parent->localPosition : at;
+        auto* box = g->AddComponent<BoxCollider>();
+        box->isTrigger = true;
+        box->size = size;
+        auto* l = g->AddComponent<StepLog>();
+        l->log = &log;
+        l->step = &step;
+        return g;
+    }
+    // A kinematic body with a box and a foot below its front, as a horse has.
+    SceneObject* Body(const std::string& name, SceneObject* parent, Vector3 boxCenter, Vector3 boxSize) {
+        SceneObject* b = scene.CreateObject(name, parent);
+        b->AddComponent<Rigidbody>()->isKinematic = true;
+        auto* box = b->AddComponent<BoxCollider>();
+        box->center = boxCenter;
+        box->size = boxSize;
+        SceneObject* foot = scene.CreateObject("Foot", b);
+        foot->localPosition = {0, 0.125f, 0.5f};
+        auto* s = foot->AddComponent<SphereCollider>();
+        s->isTrigger = true;
+        s->radius = 0.125f;
+        return b;
+    }
+    void Step() {
+        ++step;
+        scene.Frame(0.02f);
+    }
+};
+
+enum class GateUnder { Track, Other, None };
+
+struct GroupCase {
+    const char* name;
+    Vector3 gate, gateSize;  // world
+    GateUnder gateUnder;
+    Vector3 boxCenter, boxSize;
+    Vector3 start;  // local to the track
+    float heading;
+    // Before each step, on the body under the track.
+    std::function<void(int step, SceneObject* body, SceneObject* track, SceneObject* other)> move;
+};
+
+TEST(PhysicsGroups, AChildOfAPlainRootEntersInTheSameStepAsABodyWithoutParent) {
+    const Vector3 one{1, 1, 1}, box{0, 0.5f, 0}, horse{0.5f, 1, 1.5f};
+    auto along = [](Vector3 d) {
+        return [d](int, SceneObject* body, SceneObject*, SceneObject*) { body->localPosition += d; };
+    };
+    auto at = [](Vector3 local) { return kTrackAt + local; };
+    const GroupCase cases[] = {
+        {"from -x", at({3, 0.5f, 0}), one, GateUnder::Track, box, horse, {0, 0, 0}, 0, along({0.125f, 0, 0})},
+        {"from +x", at({3, 0.5f, 0}), one, GateUnder::Track, box, horse, {6, 0, 0}, 0, along({-0.125f, 0, 0})},
+        {"from -z", at({0, 0.5f, 3}), one, GateUnder::Track, box, horse, {0, 0, 0}, 0, along({0, 0, 0.125f})},
+        {"from +z", at({0, 0.5f, 3}), one, GateUnder::Track, box, horse, {0, 0, 6}, 0, along({0, 0, -0.125f})},
+        {"from above", at({0, -2, 0}), one, GateUnder::Track, box, horse, {0, 0, 0}, 0, along({0, -0.125f, 0})},
+        // Its reach is its half diagonal: a square box turned 45 degrees touches with a corner.
+        {"corner first", at({4, 0.5f, 0}), one, GateUnder::Track, box, {2, 1, 2}, {0, 0, 0}, 45, along({0.125f, 0, 0})},
+        // A box off the body's centre swings round as the body turns in place.
+        {"turning in place", at({2.625f, 0.5f, 0}), one, GateUnder::Track, {0, 0.5f, 2}, {0.5f, 1, 0.5f}, {0, 0, 0}, 0,
+         [](int step, SceneObject* body, SceneObject*, SceneObject*) {
+             body->localRotation = Quaternion::Euler(0, 10.0f * step, 0);
+         }},
+        // Far beyond where its root's bodies were when the grid was last asked for them.
+        {"another root's gate", {80, 0.5f, -32}, one, GateUnder::Other, box, horse, {0, 0, 0}, 0, along({0.5f, 0, 0})},
+        {"moved to the other root", kOtherAt + Vector3{2, 0.5f, 0}, one, GateUnder::Other, box, horse, {0, 0, 0}, 0,
+         [](int step, SceneObject* body, SceneObject*, SceneObject* other) {
+             if (step == 5) body->SetParent(other, false);
+             body->localPosition.x += 0.125f;
+         }},
+        {"made a root", {2, 0.5f, 0}, one, GateUnder::None, box, horse, {0, 0, 0}, 0,
+         [](int step, SceneObject* body, SceneObject*, SceneObject*) {
+             if (step == 5) body->SetParent(nullptr, false);
+             body->localPosition.x += 0.125f;
+         }},
+        {"scaled", at({2.5f, 0.5f, 0}), one, GateUnder::Track, box, horse, {0, 0, 0}, 0,
+         [](int step, SceneObject* body, SceneObject*, SceneObject*) {
+             if (step == 5) body->localScale = {10, 1, 1};
+         }},
+        {"root moved", at({3, 0.5f, 0}), one, GateUnder::Other, box, horse, {0, 0, 0}, 0,
+         [](int, SceneObject*, SceneObject* track, SceneObject*) { track->localPosition.x += 0.125f; }},
+        {"root turned", at({3, 0.5f, 0}), one, GateUnder::Other, box, horse, {0, 0, 3}, 0,
+         [](int step, SceneObject*, SceneObject* track, SceneObject*) {
+             if (step == 5) track->localRotation = Quaternion::Euler(0, 90, 0);
+         }},
+        {"tilted", at({0, 2.25f, 0}), one, GateUnder::Track, box, {0.25f, 0.25f, 4}, {0, 0, 0}, 0,
+         [](int step, SceneObject* body, SceneObject*, SceneObject*) {
+             if (step == 5) body->localRotation = Quaternion::Euler(90, 0, 0);
+         }},
+    };
+    for (const GroupCase& c : cases) {
+        World grouped, alone;
+        SceneObject* track = grouped.scene.CreateObject("Track");
+        track->localPosition = kTrackAt;
+        SceneObject* other = grouped.scene.CreateObject("Other");
+        other->localPosition = kOtherAt;
+        SceneObject* gateParent = c.gateUnder == GateUnder::Track ? track : c.gateUnder == GateUnder::Other ? other : nullptr;
+        grouped.Gate(c.gate, c.gateSize, gateParent);
+        alone.Gate(c.gate, c.gateSize, nullptr);
+        SceneObject* body = grouped.Body("Body", track, c.boxCenter, c.boxSize);
+        body->localPosition = c.start;
+        body->localRotation = Quaternion::Euler(0, c.heading, 0);
+        grouped.Body("Idle", track, c.boxCenter, c.boxSize)->localPosition = {-8, 0, 8};  // the group is more than one
+        SceneObject* twin = alone.Body("Body", nullptr, c.boxCenter, c.boxSize);
+        for (int step = 0; step <= 40; ++step) {
+            if (step > 0) c.move(step, body, track, other);
+            twin->localPosition = body->Position();
+            twin->localRotation = body->Rotation();
+            twin->localScale = body->LossyScale();
+            grouped.Step();
+            alone.Step();
+        }
+        EXPECT_FALSE(alone.log.empty()) << c.name;
+        EXPECT_EQ(grouped.log, alone.log) << c.name;
+    }
+}
+
+// Bodies of two roots, registered in turn, that reach one gate in the same step: the entries go out
+// in the order the bodies came, whichever root they belong to.
+TEST(PhysicsGroups, EntriesOfOneStepGoOutInRegistrationOrderAcrossRoots) {
+    World w;
+    SceneObject* roots[] = {w.scene.CreateObject("Track"), w.scene.CreateObject("Other")};
+    roots[0]->localPosition = kTrackAt;
+    roots[1]->localPosition = kTrackAt + Vector3{0, 0, 8};
+    w.Gate(kTrackAt + Vector3{3, 0.5f, 4}, {1, 1, 12}, nullptr);
+    std::vector<SceneObject*> bodies;
+    const char* names[] = {"B0", "B1", "B2", "B3"};
+    for (int i = 0; i < 4; ++i) {
+        SceneObject* b = w.Body(names[i], roots[i % 2], {0, 0.5f, 0}, {0.5f, 1, 1.5f});
+        b->localPosition = {0, 0, i < 2 ? 0.0f : 0.25f};
+        bodies.push_back(b);
+    }
+    w.Step();
+    for (SceneObject* b : bodies) b->localPosition.x = 3;
+    w.Step();
+    std::vector<std::string> entries;
+    for (const std::string& e : w.log)
+        if (e.find("<B") != std::string::npos) entries.push_back(e);
+    EXPECT_EQ(entries, (std::vector<std::string>{"2 Gate<B0", "2 Gate<B1", "2 Gate<B2", "2 Gate<B3"}));
+}
+}  // namespace
