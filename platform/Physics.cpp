@@ -1,13 +1,14 @@
 // Fixed-step trigger and collision events with a grid broad phase, and ray casts.
 //
-// Each step works body by body: a body's colliders are enclosed, once per registration change, in
-// one box in the body's own frame, so a step places one box per body and looks only at the static
-// colliders of the grid cells it covers. Exact bounds are computed only for a body that comes near
-// a static collider or a falling body. Registration changes (a collider enabled, disabled or
-// destroyed, or a body's kinematic flag changed) rebuild the bookkeeping; until the next one,
-// static colliders are assumed to stay where they were, the colliders of a body to keep their
-// place on it, and a collider's body to be the one it had (a rigidbody added under enabled
-// colliders counts from the next change).
+// A body's colliders are enclosed, once per registration change, in one box in the body's own
+// frame, so a step places one box per body and looks only at the static colliders of the grid
+// cells it covers. Upright children of one plain root (a track's horses) are placed a root at a
+// time, by their positions alone, against the statics of one grid question. Exact bounds are
+// computed only for a body that comes near a static collider or a falling body. Registration
+// changes (a collider enabled, disabled or destroyed, or a body's kinematic flag changed) rebuild
+// the bookkeeping; until the next one, static colliders are assumed to stay where they were, the
+// colliders of a body to keep their place on it, and a collider's body to be the one it had (a
+// rigidbody added under enabled colliders counts from the next change).
 #include "platform/Physics.h"
 
 #include <algorithm>
@@ -128,10 +129,11 @@ Vector3 HalfExtents(const Collider& c) {
     return (b.max - b.min) * 0.5f;
 }
 
-// A body's record, laid out by what a step reads: a body that leaves the common fast path (see
-// WorldState::Clear) reads the first line to decide what to test and the second for the boxes; the
-// third is read only for a body that turns about more than the vertical, or at a registration change.
-// About 15 of 180 running horses a step come here, each from a cold line, so lines count, not bytes.
+// A body's record, laid out by what a step reads: a body that leaves the common fast paths (see
+// WorldState::Clear and WorldState::Group) reads the first line to decide what to test and the
+// second for the boxes; the third is read only for a body that turns about more than the vertical,
+// or at a registration change. About 10 of 180 running horses a step come here, each from a cold
+// line, so lines count, not bytes.
 struct alignas(64) Body {
     // Line 1: where it is, where the grid was last asked, and what was found near there.
     SceneObject* object = nullptr;
@@ -215,8 +217,10 @@ struct WorldState {
     struct Group {
         const SceneObject* root = nullptr;
         uint32_t first = 0, end = 0;  // range in bodies
-        // The widest reach and height range of its bodies as measured (see ReachAt); they only grow
-        // until the next registration change.
+        // The scale its first body had at the last registration change, and the widest reach and
+        // height range of its bodies at that scale (see ReachAt). A body of another scale takes the
+        // general step.
+        Vector3 scale;
         float reach = 0, low = 1e30f, high = -1e30f;
         bool hasClear = false;
         Aabb clear;                     // where the grid was last asked for the group
@@ -225,14 +229,13 @@ struct WorldState {
     };
     std::vector<Group> groups;
     uint32_t groupedEnd = 0;  // bodies from here on belong to no group
-    // Per grouped body, all its step reads besides its object: the reach about its place (see
-    // ReachAt) at `scale`, not yet measured while that is not a number. Two to a cache line.
-    struct alignas(32) Reach {
-        const SceneObject* object = nullptr;
-        Vector3 scale{std::numeric_limits<float>::quiet_NaN(), 0, 0};
+    // Per grouped body (bodies [0, groupedEnd)): its object, all the pass over a group reads
+    // besides the object itself (eight to a cache line), and its own reach at its group's scale.
+    std::vector<const SceneObject*> groupObjects;
+    struct Reach {
         float reach = 0, low = 0, high = 0;
     };
-    std::vector<Reach> reaches;  // for bodies [0, groupedEnd)
+    std::vector<Reach> reaches;
     std::vector<uint32_t> loose;  // grouped bodies that take the general step this time
     std::vector<uint32_t> close;  // grouped bodies whose reach box touches a static of their group
 
@@ -386,58 +389,54 @@ void TestCandidates(WorldState& st, const Body& body, const Pose& pose, std::vec
     }
 }
 
-// One pass over a group's bodies: the range of their places, and in `st.close` the bodies that
-// may touch a static found for the group's last union. That test uses the group's widest reach
-// (rounding keeps the order of sums, so it passes whenever the body's own reach box touches) and
-// looks at x first, where most bodies are already clear. Kept in locals: the pass reads each
-// body's object line and half a line of its Reach, and nothing else.
-Aabb ScanGroup(WorldState& st, WorldState::Group& g, Vector3 offset, size_t looseFrom) {
+// One pass over a group's bodies: in `st.close` the bodies that may touch a static found where the
+// grid was last asked for the group (`clear`), and whether every body's box stayed inside there.
+// Each body is tested with the group's widest reach: rounding never reverses the order of two sums,
+// so that box holds the body's own reach box. X comes first, where most bodies are already clear of a static. With `all` it
+// also gathers the union of those boxes, for asking the grid again. The pass reads each body's
+// object line and its entry in `groupObjects`, and keeps the rest in locals.
+bool ScanGroup(WorldState& st, const WorldState::Group& g, Vector3 offset, size_t looseFrom, Aabb* all = nullptr) {
     st.loose.resize(looseFrom);
     st.close.clear();
     const SceneObject* root = g.root;
     const Aabb* statics = g.bounds.data();
     const size_t staticCount = g.bounds.size();
-    float reach = g.reach, low = g.low, high = g.high;
-    float minX = 1e30f, minY = 1e30f, minZ = 1e30f, maxX = -1e30f, maxY = -1e30f, maxZ = -1e30f;
+    const Aabb clear = g.clear;
+    const Vector3 scale = g.scale;
+    const float reach = g.reach, low = g.low, high = g.high;
+    bool inside = g.hasClear;
     for (uint32_t b = g.first; b < g.end; ++b) {
-        WorldState::Reach& r = st.reaches[b];
-        const SceneObject& o = *r.object;
-        if (o.Parent() != root || o.localRotation.x != 0 || o.localRotation.z != 0) {
+        const SceneObject& o = *st.groupObjects[b];
+        if (o.Parent() != root || o.localRotation.x != 0 || o.localRotation.z != 0 || !(o.localScale == scale)) {
             st.loose.push_back(b);
             continue;
         }
-        if (!(o.localScale == r.scale)) {
-            ReachAt(st.bodies[b], o.localScale, r.reach, r.low, r.high);
-            if (!std::isfinite(r.reach) || !std::isfinite(r.low) || !std::isfinite(r.high)) {
-                st.loose.push_back(b);
-                continue;
-            }
-            r.scale = o.localScale;
-            reach = std::max(reach, r.reach), low = std::min(low, r.low), high = std::max(high, r.high);
-        }
         // As WorldPose composes it under a root that neither turns nor scales.
         const float x = o.localPosition.x + offset.x, y = o.localPosition.y + offset.y, z = o.localPosition.z + offset.z;
-        minX = std::min(minX, x), minY = std::min(minY, y), minZ = std::min(minZ, z);
-        maxX = std::max(maxX, x), maxY = std::max(maxY, y), maxZ = std::max(maxZ, z);
+        const Aabb box{{x - reach, y + low, z - reach}, {x + reach, y + high, z + reach}};
+        if (!Inside(box, clear)) inside = false;
+        if (all) {
+            all->min = {std::min(all->min.x, box.min.x), std::min(all->min.y, box.min.y), std::min(all->min.z, box.min.z)};
+            all->max = {std::max(all->max.x, box.max.x), std::max(all->max.y, box.max.y), std::max(all->max.z, box.max.z)};
+        }
         for (size_t k = 0; k < staticCount; ++k) {
             const Aabb& s = statics[k];
-            if (x - reach <= s.max.x && x + reach >= s.min.x && z - reach <= s.max.z && z + reach >= s.min.z &&
-                y + low <= s.max.y && y + high >= s.min.y) {
+            if (box.min.x <= s.max.x && box.max.x >= s.min.x && box.min.z <= s.max.z && box.max.z >= s.min.z &&
+                box.min.y <= s.max.y && box.max.y >= s.min.y) {
                 st.close.push_back(b);
                 break;
             }
         }
     }
-    g.reach = reach, g.low = low, g.high = high;
-    return {{minX, minY, minZ}, {maxX, maxY, maxZ}};
+    return inside;
 }
 
 // The bodies of each group (see WorldState::Group) while nothing falls. Those whose parent is no
-// longer the group's root, that tilt, or whose root turns or scales go to `st.loose` for the
-// general step. The others are placed by their position alone: their reach box about it holds
-// their bounds in every heading, so a body whose reach box touches none of the group's statics
-// touches no static. The grid is asked once for the union of the group's reach boxes (with the
-// body margin, so it is asked again only when a body goes past it).
+// longer the group's root, that tilt or have another scale than the group's, or whose root turns
+// or scales, go to `st.loose` for the general step. The others are placed by their position
+// alone: their reach box about it holds their bounds in every heading, so a body whose reach box
+// touches none of the group's statics touches no static. The grid is asked once for the union of
+// the group's reach boxes (with the body margin, so it is asked again only when a body goes past).
 void StepGroups(WorldState& st, std::vector<Pair>& now) {
     for (WorldState::Group& g : st.groups) {
         const SceneObject& root = *g.root;
@@ -447,11 +446,11 @@ void StepGroups(WorldState& st, std::vector<Pair>& now) {
         }
         const Vector3 offset = root.localPosition;
         const size_t looseFrom = st.loose.size();
-        auto scan = [&] { return ScanGroup(st, g, offset, looseFrom); };
-        const Aabb places = scan();
-        if (places.min.x > places.max.x) continue;  // none placed
-        const Aabb all{places.min + Vector3{-g.reach, g.low, -g.reach}, places.max + Vector3{g.reach, g.high, g.reach}};
-        if (!g.hasClear || !Inside(all, g.clear)) {
+        if (!ScanGroup(st, g, offset, looseFrom)) {
+            // A body went past where the grid was asked (or it never was): ask for all of them.
+            Aabb all{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
+            ScanGroup(st, g, offset, looseFrom, &all);
+            if (all.min.x > all.max.x) continue;  // none placed
             g.clear = {all.min - kClearMargin, all.max + kClearMargin};
             g.hasClear = true;
             g.statics.clear();
@@ -461,12 +460,12 @@ void StepGroups(WorldState& st, std::vector<Pair>& now) {
                 g.statics.push_back(i);
                 g.bounds.push_back(st.statics[i].bounds);
             });
-            scan();
+            ScanGroup(st, g, offset, looseFrom);
         }
         for (uint32_t b : st.close) {
             // Its own reach box, then its bounds against what they touch.
             const WorldState::Reach& r = st.reaches[b];
-            const SceneObject& o = *r.object;
+            const SceneObject& o = *st.groupObjects[b];
             const Vector3 p = o.localPosition + offset;
             const Aabb reach{{p.x - r.reach, p.y + r.low, p.z - r.reach}, {p.x + r.reach, p.y + r.high, p.z + r.reach}};
             Body& body = st.bodies[b];
@@ -665,15 +664,23 @@ void PhysicsWorld::RebuildStatic() {
         }
         st.bodies.clear();
         st.groups.clear();
+        st.groupObjects.clear();
         st.reaches.clear();
         for (const std::vector<Body>& members : grouped) {
             WorldState::Group g;
             g.root = rootOf(members.front());
             g.first = static_cast<uint32_t>(st.bodies.size());
+            g.scale = members.front().object->localScale;
             for (const Body& b : members) {
+                WorldState::Reach r;
+                ReachAt(b, g.scale, r.reach, r.low, r.high);
+                g.reach = std::max(g.reach, r.reach), g.low = std::min(g.low, r.low), g.high = std::max(g.high, r.high);
+                // A reach that is not a number sends the whole group to the general step.
+                if (!std::isfinite(r.reach) || !std::isfinite(r.low) || !std::isfinite(r.high))
+                    g.scale.x = std::numeric_limits<float>::quiet_NaN();
                 st.bodies.push_back(b);
-                st.reaches.push_back({});
-                st.reaches.back().object = b.object;
+                st.groupObjects.push_back(b.object);
+                st.reaches.push_back(r);
             }
             g.end = static_cast<uint32_t>(st.bodies.size());
             st.groups.push_back(std::move(g));
