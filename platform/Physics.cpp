@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -222,6 +223,7 @@ struct WorldState {
         // general step.
         Vector3 scale;
         float reach = 0, low = 1e30f, high = -1e30f;
+        bool finite = true;  // the scale and all the reaches are numbers
         bool hasClear = false;
         Aabb clear;                     // where the grid was last asked for the group
         std::vector<uint32_t> statics;  // every static touching `clear`
@@ -400,14 +402,18 @@ bool ScanGroup(WorldState& st, const WorldState::Group& g, Vector3 offset, size_
     st.close.clear();
     const SceneObject* root = g.root;
     const Aabb* statics = g.bounds.data();
-    const size_t staticCount = g.bounds.size();
+    const Aabb* staticsEnd = statics + g.bounds.size();
     const Aabb clear = g.clear;
     const Vector3 scale = g.scale;
     const float reach = g.reach, low = g.low, high = g.high;
     bool inside = g.hasClear;
     for (uint32_t b = g.first; b < g.end; ++b) {
         const SceneObject& o = *st.groupObjects[b];
-        if (o.Parent() != root || o.localRotation.x != 0 || o.localRotation.z != 0 || !(o.localScale == scale)) {
+        // The scale compared bit for bit, which costs less than three float compares: the group's
+        // scale is finite, so only a zero of the other sign is missed, and such a body is stepped
+        // the general way.
+        if (o.Parent() != root || o.localRotation.x != 0 || o.localRotation.z != 0 ||
+            std::memcmp(&o.localScale, &scale, sizeof scale) != 0) {
             st.loose.push_back(b);
             continue;
         }
@@ -419,10 +425,9 @@ bool ScanGroup(WorldState& st, const WorldState::Group& g, Vector3 offset, size_
             all->min = {std::min(all->min.x, box.min.x), std::min(all->min.y, box.min.y), std::min(all->min.z, box.min.z)};
             all->max = {std::max(all->max.x, box.max.x), std::max(all->max.y, box.max.y), std::max(all->max.z, box.max.z)};
         }
-        for (size_t k = 0; k < staticCount; ++k) {
-            const Aabb& s = statics[k];
-            if (box.min.x <= s.max.x && box.max.x >= s.min.x && box.min.z <= s.max.z && box.max.z >= s.min.z &&
-                box.min.y <= s.max.y && box.max.y >= s.min.y) {
+        for (const Aabb* s = statics; s != staticsEnd; ++s) {
+            if (box.min.x <= s->max.x && box.max.x >= s->min.x && box.min.z <= s->max.z && box.max.z >= s->min.z &&
+                box.min.y <= s->max.y && box.max.y >= s->min.y) {
                 st.close.push_back(b);
                 break;
             }
@@ -440,7 +445,7 @@ bool ScanGroup(WorldState& st, const WorldState::Group& g, Vector3 offset, size_
 void StepGroups(WorldState& st, std::vector<Pair>& now) {
     for (WorldState::Group& g : st.groups) {
         const SceneObject& root = *g.root;
-        if (root.Parent() || !IsIdentity(root.localRotation) || !IsOne(root.localScale)) {
+        if (!g.finite || root.Parent() || !IsIdentity(root.localRotation) || !IsOne(root.localScale)) {
             for (uint32_t b = g.first; b < g.end; ++b) st.loose.push_back(b);
             continue;
         }
@@ -676,8 +681,7 @@ void PhysicsWorld::RebuildStatic() {
                 ReachAt(b, g.scale, r.reach, r.low, r.high);
                 g.reach = std::max(g.reach, r.reach), g.low = std::min(g.low, r.low), g.high = std::max(g.high, r.high);
                 // A reach that is not a number sends the whole group to the general step.
-                if (!std::isfinite(r.reach) || !std::isfinite(r.low) || !std::isfinite(r.high))
-                    g.scale.x = std::numeric_limits<float>::quiet_NaN();
+                if (!std::isfinite(r.reach) || !std::isfinite(r.low) || !std::isfinite(r.high)) g.finite = false;
                 st.bodies.push_back(b);
                 st.groupObjects.push_back(b.object);
                 st.reaches.push_back(r);
