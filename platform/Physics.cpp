@@ -444,8 +444,14 @@ bool ScanGroup(WorldState& st, const WorldState::Group& g, Vector3 offset, size_
 // the group's reach boxes (with the body margin, so it is asked again only when a body goes past).
 void StepGroups(WorldState& st, std::vector<Pair>& now) {
     for (WorldState::Group& g : st.groups) {
+        // The root is read only while its first body is still under it: a root all its bodies have
+        // left may be gone (its bodies' colliders tell of their own end, a bare root does not).
+        if (!g.finite || st.groupObjects[g.first]->Parent() != g.root) {
+            for (uint32_t b = g.first; b < g.end; ++b) st.loose.push_back(b);
+            continue;
+        }
         const SceneObject& root = *g.root;
-        if (!g.finite || root.Parent() || !IsIdentity(root.localRotation) || !IsOne(root.localScale)) {
+        if (root.Parent() || !IsIdentity(root.localRotation) || !IsOne(root.localScale)) {
             for (uint32_t b = g.first; b < g.end; ++b) st.loose.push_back(b);
             continue;
         }

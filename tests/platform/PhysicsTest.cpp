@@ -305,3 +305,29 @@ TEST(PhysicsGroups, EntriesOfOneStepGoOutInRegistrationOrderAcrossRoots) {
     EXPECT_EQ(entries, (std::vector<std::string>{"2 Gate<B0", "2 Gate<B1", "2 Gate<B2", "2 Gate<B3"}));
 }
 }  // namespace
+
+namespace {
+// A body moved from one root to another whose old root (holding no collider) is then destroyed:
+// the world must not look at the gone root, and the body still enters a gate of its new one.
+TEST(PhysicsGroups, ABodyMovedOffARootThatIsThenDestroyedStillEnters) {
+    World w;
+    SceneObject* track = w.scene.CreateObject("Track");
+    track->localPosition = kTrackAt;
+    SceneObject* other = w.scene.CreateObject("Other");
+    other->localPosition = kOtherAt;
+    w.Gate(kOtherAt + Vector3{2, 0.5f, 0}, {1, 1, 1}, other);
+    SceneObject* body = w.Body("Body", track, {0, 0.5f, 0}, {0.5f, 1, 1.5f});
+    w.Body("Idle", track, {0, 0.5f, 0}, {0.5f, 1, 1.5f})->SetParent(other, false);
+    w.Step();
+    body->SetParent(other, false);
+    w.scene.Destroy(track);
+    // The scene frees destroyed objects a batch at a time: enough of them for the root to go.
+    for (int i = 0; i < 64; ++i) w.scene.Destroy(w.scene.CreateObject("Litter"));
+    w.Step();
+    for (int i = 0; i < 16; ++i) {
+        body->localPosition.x += 0.125f;
+        w.Step();
+    }
+    EXPECT_EQ(w.log, (std::vector<std::string>{"12 Gate<Body", "13 Gate<Foot"}));
+}
+}  // namespace
