@@ -1,4 +1,4 @@
-// Trigger entries once per new overlap, collisions of falling bodies, and ray casts.
+// Trigger entries once per new overlap, falling bodies, ray casts, and bodies stepped a root at a time.
 #include <gtest/gtest.h>
 
 #include <functional>
