@@ -190,17 +190,17 @@ struct WorldState {
         Vector3 at, scale;
     };
     std::vector<Clear> clear;
-    std::vector<Collider*> bodyColliders;
-    // A body collider's box in the body's frame. Where nothing between them turns or scales (a
-    // collider on the body or on a plain child), the box without slack under the body's pose is
-    // the collider's own world box.
-    struct BodyBox {
+    // A body collider and its box in the body's frame, together: a body's exact tests read them
+    // from cold lines. Where nothing between them turns or scales (a collider on the body or on a
+    // plain child), the box without slack under the body's pose is the collider's own world box.
+    struct BodyCollider {
+        Collider* collider = nullptr;
         Vector3 center, half;  // half with slack
         Vector3 exactHalf;
         bool plain = false;
         bool sphere = false;  // as for Static::sphere
     };
-    std::vector<BodyBox> bodyColliderBoxes;
+    std::vector<BodyCollider> bodyColliders;
     std::vector<uint32_t> movingBodies;  // non-kinematic
     std::vector<Static> statics;
     std::vector<uint32_t> bigStatics;  // too large for the grid
@@ -366,8 +366,8 @@ using Pair = std::pair<Collider*, Collider*>;
 // bounds: the pairs that overlap go into `now`.
 void TestCandidates(WorldState& st, const Body& body, const Pose& pose, std::vector<Pair>& now) {
     for (uint32_t k = 0; k < body.count; ++k) {
-        Collider* c = st.bodyColliders[body.first + k];
-        const WorldState::BodyBox& box = st.bodyColliderBoxes[body.first + k];
+        const WorldState::BodyCollider& box = st.bodyColliders[body.first + k];
+        Collider* c = box.collider;
         // The static's bounds are kept from the last registration change, the collider's are
         // measured once for all its candidates. The box with slack holds the exact one (the same
         // sums over larger halves), so a plain collider's exact box decides alone; the others, and
@@ -617,7 +617,6 @@ void PhysicsWorld::RebuildStatic() {
     WorldState& st = state_->w;
     st.bodies.clear();
     st.bodyColliders.clear();
-    st.bodyColliderBoxes.clear();
     st.movingBodies.clear();
     st.statics.clear();
     st.bigStatics.clear();
@@ -645,8 +644,7 @@ void PhysicsWorld::RebuildStatic() {
             ColliderBoxInBody(*c, b.object, center, half, plain);
             lo = {std::min(lo.x, center.x - half.x), std::min(lo.y, center.y - half.y), std::min(lo.z, center.z - half.z)};
             hi = {std::max(hi.x, center.x + half.x), std::max(hi.y, center.y + half.y), std::max(hi.z, center.z + half.z)};
-            st.bodyColliders.push_back(c);
-            st.bodyColliderBoxes.push_back({center, half, HalfExtents(*c), plain, c->AsSphere() != nullptr});
+            st.bodyColliders.push_back({c, center, half, HalfExtents(*c), plain, c->AsSphere() != nullptr});
         }
         b.count = static_cast<uint32_t>(st.bodyColliders.size()) - b.first;
         b.center = (lo + hi) * 0.5f;
@@ -846,7 +844,7 @@ void PhysicsWorld::Step(Scene& scene) {
             if (o == m || !mover.bounds.Overlaps(other.bounds)) continue;
             for (uint32_t i = 0; i < mover.count; ++i)
                 for (uint32_t j = 0; j < other.count; ++j)
-                    Consider(st.bodyColliders[mover.first + i], st.bodyColliders[other.first + j], now);
+                    Consider(st.bodyColliders[mover.first + i].collider, st.bodyColliders[other.first + j].collider, now);
         }
     }
 
