@@ -232,10 +232,13 @@ struct WorldState {
     std::vector<Group> groups;
     uint32_t groupedEnd = 0;  // bodies from here on belong to no group
     // Per grouped body (bodies [0, groupedEnd)): its object, all the pass over a group reads
-    // besides the object itself (eight to a cache line), and its own reach at its group's scale.
+    // besides the object itself (eight to a cache line), and in one line all a body near a static
+    // reads besides its colliders: its own reach at its group's scale and its box (as in Body).
     std::vector<const SceneObject*> groupObjects;
-    struct Reach {
+    struct alignas(64) Reach {
         float reach = 0, low = 0, high = 0;
+        uint32_t first = 0, count = 0;
+        Vector3 center, half;
     };
     std::vector<Reach> reaches;
     std::vector<uint32_t> loose;  // grouped bodies that take the general step this time
@@ -364,9 +367,9 @@ using Pair = std::pair<Collider*, Collider*>;
 
 // The exact tests of a body's colliders against the statics in `st.candidates`, which touch its
 // bounds: the pairs that overlap go into `now`.
-void TestCandidates(WorldState& st, const Body& body, const Pose& pose, std::vector<Pair>& now) {
-    for (uint32_t k = 0; k < body.count; ++k) {
-        const WorldState::BodyCollider& box = st.bodyColliders[body.first + k];
+void TestCandidates(WorldState& st, uint32_t first, uint32_t count, const Pose& pose, std::vector<Pair>& now) {
+    for (uint32_t k = first; k < first + count; ++k) {
+        const WorldState::BodyCollider& box = st.bodyColliders[k];
         Collider* c = box.collider;
         // The static's bounds are kept from the last registration change, the collider's are
         // measured once for all its candidates. The box with slack holds the exact one (the same
@@ -479,17 +482,15 @@ void StepGroups(WorldState& st, std::vector<Pair>& now) {
             const SceneObject& o = *st.groupObjects[b];
             const Vector3 p = o.localPosition + offset;
             const Aabb reach{{p.x - r.reach, p.y + r.low, p.z - r.reach}, {p.x + r.reach, p.y + r.high, p.z + r.reach}};
-            Body& body = st.bodies[b];
             const Pose pose{p, o.localRotation, o.localScale};
-            bool near = false;
+            std::optional<Aabb> bounds;
             st.candidates.clear();
             for (size_t k = 0; k < g.bounds.size(); ++k) {
                 if (!Touch(g.bounds[k], reach)) continue;
-                if (!near) body.bounds = BoxUnder(pose, body.center, body.half);
-                near = true;
-                if (Touch(g.bounds[k], body.bounds)) st.candidates.push_back(g.statics[k]);
+                if (!bounds) bounds = BoxUnder(pose, r.center, r.half);
+                if (Touch(g.bounds[k], *bounds)) st.candidates.push_back(g.statics[k]);
             }
-            if (!st.candidates.empty()) TestCandidates(st, body, pose, now);
+            if (!st.candidates.empty()) TestCandidates(st, r.first, r.count, pose, now);
         }
     }
 }
@@ -683,6 +684,7 @@ void PhysicsWorld::RebuildStatic() {
             for (const Body& b : members) {
                 WorldState::Reach r;
                 ReachAt(b, g.scale, r.reach, r.low, r.high);
+                r.first = b.first, r.count = b.count, r.center = b.center, r.half = b.half;
                 g.reach = std::max(g.reach, r.reach), g.low = std::min(g.low, r.low), g.high = std::max(g.high, r.high);
                 // A reach that is not a number sends the whole group to the general step.
                 if (!std::isfinite(r.reach) || !std::isfinite(r.low) || !std::isfinite(r.high)) g.finite = false;
@@ -826,7 +828,7 @@ void PhysicsWorld::Step(Scene& scene) {
         clear.object = body.hasClear && body.clearByPlace && body.nearCount == 0 ? body.object : nullptr;
         clear.at = body.clearAt;
         clear.scale = body.clearScale;
-        if (!st.candidates.empty()) TestCandidates(st, body, pose, now);
+        if (!st.candidates.empty()) TestCandidates(st, body.first, body.count, pose, now);
     };
     st.loose.clear();
     uint32_t oneByOne = 0;
