@@ -249,6 +249,10 @@ TEST(PhysicsGroups, AChildOfAPlainRootEntersInTheSameStepAsABodyWithoutParent) {
          [](int step, SceneObject*, SceneObject* track, SceneObject*) {
              if (step == 5) track->localRotation = Quaternion::Euler(0, 90, 0);
          }},
+        {"root scaled", at({3, 0.5f, 0}), one, GateUnder::Other, box, horse, {1.5f, 0, 0}, 0,
+         [](int step, SceneObject*, SceneObject* track, SceneObject*) {
+             if (step == 5) track->localScale = {2, 2, 2};
+         }},
         {"tilted", at({0, 2.25f, 0}), one, GateUnder::Track, box, {0.25f, 0.25f, 4}, {0, 0, 0}, 0,
          [](int step, SceneObject* body, SceneObject*, SceneObject*) {
              if (step == 5) body->localRotation = Quaternion::Euler(90, 0, 0);
