@@ -410,8 +410,9 @@ bool ScanGroup(WorldState& st, const WorldState::Group& g, Vector3 offset, size_
     const Vector3 scale = g.scale;
     const float reach = g.reach, low = g.low, high = g.high;
     bool inside = g.hasClear;
-    for (uint32_t b = g.first; b < g.end; ++b) {
-        const SceneObject& o = *st.groupObjects[b];
+    const SceneObject* const* objects = st.groupObjects.data();
+    for (uint32_t b = g.first, end = g.end; b < end; ++b) {
+        const SceneObject& o = *objects[b];
         // The scale compared bit for bit, which costs less than three float compares: the group's
         // scale is finite, so only a zero of the other sign is missed, and such a body is stepped
         // the general way.
