@@ -396,10 +396,11 @@ void TestCandidates(WorldState& st, uint32_t first, uint32_t count, const Pose& 
 
 // One pass over a group's bodies: in `st.close` the bodies that may touch a static found where the
 // grid was last asked for the group (`clear`), and whether every body's box stayed inside there.
-// Each body is tested with the group's widest reach: rounding never reverses the order of two sums,
-// so that box holds the body's own reach box. X comes first, where most bodies are already clear of a static. With `all` it
-// also gathers the union of those boxes, for asking the grid again. The pass reads each body's
-// object line and its entry in `groupObjects`, and keeps the rest in locals.
+// Each body is tested with the group's widest reach: rounding never reverses the order of two
+// sums, so that box holds the body's own reach box. X comes first, where most bodies are already
+// clear of a static. With `all` it also gathers the union of those boxes, for asking the grid
+// again. The pass reads each body's object line and its entry in `groupObjects`, and keeps the
+// rest in locals.
 bool ScanGroup(WorldState& st, const WorldState::Group& g, Vector3 offset, size_t looseFrom, Aabb* all = nullptr) {
     st.loose.resize(looseFrom);
     st.close.clear();
@@ -450,16 +451,12 @@ void StepGroups(WorldState& st, std::vector<Pair>& now) {
     for (WorldState::Group& g : st.groups) {
         // The root is read only while its first body is still under it: a root all its bodies have
         // left may be gone (its bodies' colliders tell of their own end, a bare root does not).
-        if (!g.finite || st.groupObjects[g.first]->Parent() != g.root) {
+        const SceneObject* root = g.finite && st.groupObjects[g.first]->Parent() == g.root ? g.root : nullptr;
+        if (!root || root->Parent() || !IsIdentity(root->localRotation) || !IsOne(root->localScale)) {
             for (uint32_t b = g.first; b < g.end; ++b) st.loose.push_back(b);
             continue;
         }
-        const SceneObject& root = *g.root;
-        if (root.Parent() || !IsIdentity(root.localRotation) || !IsOne(root.localScale)) {
-            for (uint32_t b = g.first; b < g.end; ++b) st.loose.push_back(b);
-            continue;
-        }
-        const Vector3 offset = root.localPosition;
+        const Vector3 offset = root->localPosition;
         const size_t looseFrom = st.loose.size();
         if (!ScanGroup(st, g, offset, looseFrom)) {
             // A body went past where the grid was asked (or it never was): ask for all of them.
