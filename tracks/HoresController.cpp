@@ -24,13 +24,14 @@ constexpr const char* kSlowRun = "SlowRun";
 }  // namespace
 
 void HoresController::Awake() {
+    herd_ = nullptr;  // a copy of a horse joins a herd of its own at its start
     Animator* animator = Object()->GetComponent<Animator>();
     forwardValue_ = animator ? animator->FloatPlace(kForward) : nullptr;
     turnValue_ = animator ? animator->FloatPlace(kTurn) : nullptr;
 }
 
 void HoresController::Start() {
-    if (Currat_target_pos.SqrMagnitude() < 1e-10f && poscounter >= 0 &&
+    if (Vector3(Currat_target_pos).SqrMagnitude() < 1e-10f && poscounter >= 0 &&
         poscounter < static_cast<int32_t>(Targtes.size()) && Targtes[static_cast<size_t>(poscounter)])
         Currat_target_pos = Targtes[static_cast<size_t>(poscounter)]->Position();
     _TargetRadios = TargetRadios;
@@ -52,11 +53,11 @@ void HoresController::OnDisable() {
 
 void HoresController::Update() {
     const Vector3 pos = Object()->Position();
-    if ((Currat_target_pos - pos).Magnitude() < TargetRadios && !Arrive()) return;
+    if ((Vector3(Currat_target_pos) - pos).Magnitude() < TargetRadios && !Arrive()) return;
     if (HoresHerd::RunsAsLane(*this)) {
         HoresHerd::StepLane(*this, FrameClock::deltaTime);
     } else {
-        SteerGeneral(Currat_target_pos - pos, Speed);
+        SteerGeneral(Vector3(Currat_target_pos) - pos, Speed);
     }
     if (HoldsSprint()) HoldSprint();
 }
@@ -118,17 +119,19 @@ void HoresController::SteerGeneral(Vector3 move, float speed) {
     const float dt = FrameClock::deltaTime;
     if (forwardValue_) {
         const float decay = horse_lane::SpringDecay(dt);
-        horse_lane::Spring(forward_, forwardVelocity_, m_ForwardAmount, dt, decay);
-        horse_lane::Spring(turn_, turnVelocity_, m_TurnAmount, dt, decay);
-        *forwardValue_ = forward_;
-        *turnValue_ = turn_;
+        float forward = forward_, forwardVelocity = forwardVelocity_, turn = turn_, turnVelocity = turnVelocity_;
+        horse_lane::Spring(forward, forwardVelocity, static_cast<float>(m_ForwardAmount), dt, decay);
+        horse_lane::Spring(turn, turnVelocity, static_cast<float>(m_TurnAmount), dt, decay);
+        forward_ = forward, forwardVelocity_ = forwardVelocity, turn_ = turn, turnVelocity_ = turnVelocity;
+        *forwardValue_ = forward;
+        *turnValue_ = turn;
     }
     ApplyExtraTurnRotation();
     self->SetPosition(Vector3::MoveTowards(self->Position(), Currat_target_pos, dt * Speed));
 }
 
 void HoresController::ApplyExtraTurnRotation() {
-    const float t = std::clamp(m_ForwardAmount, 0.0f, 1.0f);
+    const float t = std::clamp<float>(m_ForwardAmount, 0.0f, 1.0f);
     const float turnSpeed = m_StationaryTurnSpeed + (m_MovingTurnSpeed - m_StationaryTurnSpeed) * t;
     const float degrees = m_TurnAmount * turnSpeed * FrameClock::deltaTime;
     if (degrees == 0.0f) return;

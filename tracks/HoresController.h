@@ -7,12 +7,12 @@
 #include "boosts/BootTime_Managment.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "tracks/HorseValue.h"
 
 class HoresHerd;
 class MapManagment;
 
-// Aligned to a cache line, so what the herd touches every frame takes exactly two (see below).
-class alignas(64) HoresController : public ComponentOf<HoresController> {
+class HoresController : public ComponentOf<HoresController> {
 public:
     static constexpr float kSprintSpeed = 2.5f;
     static constexpr float kSprintTargetRadios = 3.0f;
@@ -21,22 +21,22 @@ public:
     static constexpr float kLeavingTargetRadios = 0.5f;
     static constexpr float kAnimationDamping = 0.1f;
 
-    // What the herd reads and writes every frame comes first, the private part of it right after:
-    // with the object pointer they share two cache lines, and a frame of many horses is bound by
-    // the lines it touches.
-    Vector3 Currat_target_pos;
-    bool IsFastHores = false;
-    float TargetRadios = 1.5f;
-    float Speed = kCruiseSpeed;
-    float m_MovingTurnSpeed = 360.0f;
-    float m_StationaryTurnSpeed = 180.0f;
-    float m_TurnAmount = 0.0f;
-    float m_ForwardAmount = 0.0f;
+    // What a frame reads and writes. While the horse runs in a herd these live in the herd's
+    // arrays (HorseValue): the frame never touches the horse itself, and they read and assign as
+    // plain values.
+    HorseValue<Vector3> Currat_target_pos;
+    HorseValue<bool> IsFastHores = false;
+    HorseValue<float> TargetRadios = 1.5f;
+    HorseValue<float> Speed = kCruiseSpeed;
+    HorseValue<float> m_MovingTurnSpeed = 360.0f;
+    HorseValue<float> m_StationaryTurnSpeed = 180.0f;
+    HorseValue<float> m_TurnAmount = 0.0f;
+    HorseValue<float> m_ForwardAmount = 0.0f;
 
 private:
     // "Forward" and "Turn" approach their targets with the Animator's own critically damped
     // spring, kept here so the Animator is handed one value per parameter and frame.
-    float forward_ = 0, forwardVelocity_ = 0, turn_ = 0, turnVelocity_ = 0;
+    HorseValue<float> forward_ = 0, forwardVelocity_ = 0, turn_ = 0, turnVelocity_ = 0;
     // Where the Animator keeps "Forward" and "Turn" (none without an Animator).
     float* forwardValue_ = nullptr;
     float* turnValue_ = nullptr;
