@@ -25,9 +25,16 @@ constexpr const char* kSlowRun = "SlowRun";
 
 void HoresController::Awake() {
     herd_ = nullptr;  // a copy of a horse joins a herd of its own at its start
-    Animator* animator = Object()->GetComponent<Animator>();
-    forwardValue_ = animator ? animator->FloatPlace(kForward) : nullptr;
-    turnValue_ = animator ? animator->FloatPlace(kTurn) : nullptr;
+    animator_ = Object()->GetComponent<Animator>();
+    ShowSprings();
+}
+
+void HoresController::OnDestroy() { ShowSprings(false); }
+
+void HoresController::ShowSprings(bool show) {
+    if (!animator_) return;
+    animator_->ShowFloatFrom(kForward, show ? forward_.Place() : nullptr);
+    animator_->ShowFloatFrom(kTurn, show ? turn_.Place() : nullptr);
 }
 
 void HoresController::Start() {
@@ -117,14 +124,12 @@ void HoresController::SteerGeneral(Vector3 move, float speed) {
     m_TurnAmount = FastAtan2(local.x, local.z) * speed;
     m_ForwardAmount = local.z * speed;
     const float dt = FrameClock::deltaTime;
-    if (forwardValue_) {
+    if (animator_) {
         const float decay = horse_lane::SpringDecay(dt);
         float forward = forward_, forwardVelocity = forwardVelocity_, turn = turn_, turnVelocity = turnVelocity_;
         horse_lane::Spring(forward, forwardVelocity, static_cast<float>(m_ForwardAmount), dt, decay);
         horse_lane::Spring(turn, turnVelocity, static_cast<float>(m_TurnAmount), dt, decay);
         forward_ = forward, forwardVelocity_ = forwardVelocity, turn_ = turn, turnVelocity_ = turnVelocity;
-        *forwardValue_ = forward;
-        *turnValue_ = turn;
     }
     ApplyExtraTurnRotation();
     self->SetPosition(Vector3::MoveTowards(self->Position(), Currat_target_pos, dt * Speed));

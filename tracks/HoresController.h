@@ -9,6 +9,7 @@
 #include "platform/Math.h"
 #include "tracks/HorseValue.h"
 
+class Animator;
 class HoresHerd;
 class MapManagment;
 
@@ -35,11 +36,10 @@ public:
 
 private:
     // "Forward" and "Turn" approach their targets with the Animator's own critically damped
-    // spring, kept here so the Animator is handed one value per parameter and frame.
+    // spring, kept here; the Animator shows forward_ and turn_ from wherever they live (ShowSprings),
+    // so no frame writes to it.
     HorseValue<float> forward_ = 0, forwardVelocity_ = 0, turn_ = 0, turnVelocity_ = 0;
-    // Where the Animator keeps "Forward" and "Turn" (none without an Animator).
-    float* forwardValue_ = nullptr;
-    float* turnValue_ = nullptr;
+    Animator* animator_ = nullptr;
 
 public:
     MapManagment* mapManagment = nullptr;
@@ -64,6 +64,7 @@ public:
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
     // The per-frame update of this horse alone. The loop does not call it: the horse's herd
     // (HoresHerd) runs the frames of all its horses as one batch, the same steps in the same order.
     void Update() override;
@@ -83,6 +84,8 @@ private:
     // The held sprint of the speed boost and the fast horse.
     bool HoldsSprint() const { return BootTime_Managment::IsActive || IsFastHores; }
     void ScheduleSlowRun(float delay);
+    // Points the Animator's "Forward" and "Turn" at the springs, after they moved (or nowhere).
+    void ShowSprings(bool show = true);
     void HoldSprint();
     void HoldExpired();
 

@@ -54,7 +54,7 @@ void HoresHerd::Insert(size_t slot, HoresController* horse) {
             for (size_t i = 0; i < n; ++i) Seat(i);
     }
     members_.insert(members_.begin() + static_cast<ptrdiff_t>(slot),
-                    Member{horse, horse->Object(), horse->forwardValue_, horse->turnValue_});
+                    Member{horse, horse->Object()});
     lanes_.resize(n + 1);
     // The later horses move one slot up, each carrying its values, from the top down.
     for (size_t i = n; i > slot; --i) Seat(i);
@@ -103,6 +103,7 @@ void HoresHerd::Place(HoresController& h, Batch* a, size_t j) {
     h.m_TurnAmount.MoveTo(at(&Batch::turnAmount));
     h.m_ForwardAmount.MoveTo(at(&Batch::forwardAmount));
     h.IsFastHores.MoveTo(a ? &a->fast[j] : nullptr);
+    h.ShowSprings();
 }
 
 bool HoresHerd::RunsAsLane(const HoresController& horse) {
@@ -123,11 +124,9 @@ void HoresHerd::StepLane(HoresController& h, float deltaTime) {
     self->localRotation = {0.0f, lane.qy, 0.0f, lane.qw};
     h.m_TurnAmount = lane.turnAmount;
     h.m_ForwardAmount = lane.forwardAmount;
-    if (h.forwardValue_) {
+    if (h.animator_) {
         h.forward_ = lane.forward, h.forwardVelocity_ = lane.forwardVelocity;
         h.turn_ = lane.turn, h.turnVelocity_ = lane.turnVelocity;
-        *h.forwardValue_ = lane.forward;
-        *h.turnValue_ = lane.turn;
     }
 }
 
@@ -236,7 +235,8 @@ void HoresHerd::Update() {
         }
     }
     StepBatches(batches, blocks, dt, horse_lane::SpringDecay(dt));
-    // The place and turn of each object, written once, and what the Animator shows.
+    // The place and turn of each object, written once. (The Animator shows the springs from the
+    // slots: nothing to write there.)
     const bool boost = BootTime_Managment::IsActive;
     for (size_t i = 0; i < n; ++i) {
         const Lane lane = lanes[i];
@@ -246,10 +246,6 @@ void HoresHerd::Update() {
         const Member& m = members[i];
         m.object->localPosition = Vector3{a.px[j], a.py[j], a.pz[j]} - lane.track->localPosition;
         m.object->localRotation = {0.0f, a.qy[j], 0.0f, a.qw[j]};
-        if (m.forwardValue) {
-            *m.forwardValue = a.forward[j];
-            *m.turnValue = a.turn[j];
-        }
         // The held sprint of the speed boost and the fast horse (HoldsSprint, from the slot).
         if (boost || a.fast[j]) m.horse->HoldSprint();
     }

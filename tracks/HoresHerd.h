@@ -61,8 +61,6 @@ private:
     struct Member {
         HoresController* horse;
         SceneObject* object;
-        float* forwardValue;  // the Animator's "Forward" and "Turn" (none without an Animator)
-        float* turnValue;
     };
     std::vector<Member> members_;
     std::vector<Batch> batches_;

@@ -19,6 +19,8 @@ public:
         return *this;
     }
     operator T() const { return *place_; }
+    // Where the value lives now: it moves when the horse joins or leaves a herd.
+    const T* Place() const { return place_; }
 
 private:
     friend class HoresHerd;

@@ -131,6 +131,47 @@ TEST_F(HerdValuesTest, AmountsAfterAFrameAreThatFramesAsTheTargetMoves) {
     }
 }
 
+TEST_F(HerdValuesTest, TheAnimatorShowsTheSpringsWhereverTheyLive) {
+    Run(kFrame);
+    HoresController* h = Spawn({0, 0, 0});
+    const Animator* shown = h->Object()->GetComponent<Animator>();
+    // "Forward" and "Turn" follow the amounts with the Animator's own damping, frame by frame.
+    Animator reference;
+    const auto expectShown = [&](const std::string& when) {
+        reference.SetFloat("Forward", h->m_ForwardAmount, HoresController::kAnimationDamping, kFrame);
+        reference.SetFloat("Turn", h->m_TurnAmount, HoresController::kAnimationDamping, kFrame);
+        EXPECT_NEAR(shown->GetFloat("Forward"), reference.GetFloat("Forward"), 1e-5f) << when;
+        EXPECT_NEAR(shown->GetFloat("Turn"), reference.GetFloat("Turn"), 1e-5f) << when;
+    };
+    for (int f = 0; f < 5; ++f) {
+        Run(kFrame);
+        expectShown("in the herd, frame " + std::to_string(f));
+    }
+    EXPECT_GT(shown->GetFloat("Forward"), 0.5f) << "running";
+    h->SetEnabled(false);
+    for (int f = 0; f < 3; ++f) {
+        FrameClock::deltaTime = kFrame;
+        h->Update();
+        expectShown("alone, frame " + std::to_string(f));
+    }
+    h->SetEnabled(true);
+    for (int f = 0; f < 3; ++f) {
+        Run(kFrame);
+        expectShown("back in the herd, frame " + std::to_string(f));
+    }
+    // The older horse ahead of it leaves and comes back: its springs move a slot down and up.
+    HoresController* older = Horses().at(0);
+    ASSERT_NE(older, h);
+    for (const bool enabled : {false, true}) {
+        older->SetEnabled(enabled);
+        for (int f = 0; f < 2; ++f) {
+            Run(kFrame);
+            expectShown(std::string(enabled ? "after the older came back" : "after the older left") + ", frame " +
+                        std::to_string(f));
+        }
+    }
+}
+
 TEST_F(HerdValuesTest, HorsesLeavingAndJoiningKeepTheirValuesAndTheOthersKeepTheirs) {
     Run(kFrame);
     // Eight horses fill one batch of lanes; the ninth opens a second one (the arrays move).
