@@ -29,23 +29,22 @@ HoresHerd* HoresHerd::Join(HoresController* horse) {
     SceneObject* home = self->Parent() ? self->Parent() : self;
     HoresHerd* herd = home->GetComponent<HoresHerd>();
     if (!herd) herd = home->AddComponent<HoresHerd>();
-    auto& list = herd->members_;
-    if (std::find_if(list.begin(), list.end(), [&](const Member& m) { return m.horse == horse; }) != list.end())
-        return herd;
+    if (std::find(herd->horses_.begin(), herd->horses_.end(), horse) != herd->horses_.end()) return herd;
     // Usually the newest object: it goes last.
-    const auto at = std::upper_bound(list.begin(), list.end(), self->Id(),
-                                     [](uint64_t id, const Member& m) { return id < m.object->Id(); });
-    herd->Insert(static_cast<size_t>(at - list.begin()), horse);
+    const auto& objects = herd->objects_;
+    const auto at = std::upper_bound(objects.begin(), objects.end(), self->Id(),
+                                     [](uint64_t id, const SceneObject* o) { return id < o->Id(); });
+    herd->Insert(static_cast<size_t>(at - objects.begin()), horse);
     return herd;
 }
 
 void HoresHerd::Insert(size_t slot, HoresController* horse) {
-    const size_t n = members_.size();
+    const size_t n = horses_.size();
     if (n == batches_.size() * lanes::kWidth) {
         // A new batch. When the arrays move, the values go home first and come back after.
         const bool moves = batches_.size() == batches_.capacity();
         if (moves)
-            for (const Member& m : members_) Place(*m.horse, nullptr, 0);
+            for (HoresController* h : horses_) Place(*h, nullptr, 0);
         Batch empty{};
         std::fill(std::begin(empty.qw), std::end(empty.qw), 1.0f);
         batches_.push_back(empty);
@@ -53,40 +52,40 @@ void HoresHerd::Insert(size_t slot, HoresController* horse) {
         if (moves)
             for (size_t i = 0; i < n; ++i) Seat(i);
     }
-    members_.insert(members_.begin() + static_cast<ptrdiff_t>(slot),
-                    Member{horse, horse->Object()});
-    lanes_.resize(n + 1);
+    horses_.insert(horses_.begin() + static_cast<ptrdiff_t>(slot), horse);
+    objects_.insert(objects_.begin() + static_cast<ptrdiff_t>(slot), horse->Object());
     // The later horses move one slot up, each carrying its values, from the top down.
     for (size_t i = n; i > slot; --i) Seat(i);
     Seat(slot);
 }
 
 void HoresHerd::Leave(HoresController* horse) {
-    const auto it = std::find_if(members_.begin(), members_.end(), [&](const Member& m) { return m.horse == horse; });
-    if (it == members_.end()) return;
-    const size_t slot = static_cast<size_t>(it - members_.begin());
+    const auto it = std::find(horses_.begin(), horses_.end(), horse);
+    if (it == horses_.end()) return;
+    const size_t slot = static_cast<size_t>(it - horses_.begin());
     Place(*horse, nullptr, 0);
-    members_.erase(it);
+    horses_.erase(it);
+    objects_.erase(objects_.begin() + static_cast<ptrdiff_t>(slot));
     // The later horses move one slot down, from the bottom up.
-    for (size_t i = slot; i < members_.size(); ++i) Seat(i);
-    lanes_.resize(members_.size());
+    for (size_t i = slot; i < horses_.size(); ++i) Seat(i);
     // The last batch, if now empty, goes (its lanes are no horse's: nothing points there).
-    if (members_.size() <= (batches_.size() - 1) * lanes::kWidth) {
+    if (horses_.size() <= (batches_.size() - 1) * lanes::kWidth) {
         batches_.pop_back();
         anyArrived_.pop_back();
     }
 }
 
 void HoresHerd::OnDestroy() {
-    for (const Member& m : members_) {
-        Place(*m.horse, nullptr, 0);
-        m.horse->herd_ = nullptr;
+    for (HoresController* h : horses_) {
+        Place(*h, nullptr, 0);
+        h->herd_ = nullptr;
     }
-    members_.clear();
+    horses_.clear();
+    objects_.clear();
 }
 
 void HoresHerd::Seat(size_t slot) {
-    Place(*members_[slot].horse, &batches_[slot / lanes::kWidth], slot % lanes::kWidth);
+    Place(*horses_[slot], &batches_[slot / lanes::kWidth], slot % lanes::kWidth);
 }
 
 void HoresHerd::Place(HoresController& h, Batch* a, size_t j) {
@@ -181,12 +180,12 @@ LANES_INLINE void StoreStepped(float* p, const lanes::M8& steps, const lanes::F8
 }
 
 void HoresHerd::Update() {
+    using Run = Batch::Run;
     const float dt = FrameClock::deltaTime;
-    const size_t n = members_.size();
+    const size_t n = horses_.size();
     if (n == 0) return;
     const size_t blocks = batches_.size();
-    const Member* members = members_.data();
-    Lane* lanes = lanes_.data();
+    SceneObject* const* objects = objects_.data();
     Batch* batches = batches_.data();
     // Every object's place and turn into its lane.
     const SceneObject* parent = nullptr;  // the herd's horses share their track: it is looked at once
@@ -199,13 +198,13 @@ void HoresHerd::Update() {
             const size_t i = b * lanes::kWidth + j;
             a.steps[j] = 0;
             if (i >= n) continue;
-            const SceneObject* o = members[i].object;
+            const SceneObject* o = objects[i];
             if (o->Parent() != parent || !parent) {
                 parent = o->Parent();
                 track = PlainTrack(*o);
             }
             if (!track || !Upright(*o)) {
-                lanes[i] = {nullptr, Run::General};
+                a.run[j] = Run::General;
                 a.anyGeneral = anyGeneral = true;
                 continue;
             }
@@ -213,7 +212,7 @@ void HoresHerd::Update() {
             a.px[j] = pos.x, a.py[j] = pos.y, a.pz[j] = pos.z;
             a.qy[j] = o->localRotation.y, a.qw[j] = o->localRotation.w;
             a.steps[j] = -1;
-            lanes[i] = {track, Run::Lane};
+            a.run[j] = Run::Lane;
         }
     }
     uint8_t* anyArrived = anyArrived_.data();
@@ -225,28 +224,27 @@ void HoresHerd::Update() {
         Batch& a = batches[b];
         if (!anyArrived[b] && !a.anyGeneral) continue;
         for (size_t j = 0; j < lanes::kWidth && b * lanes::kWidth + j < n; ++j) {
-            const size_t i = b * lanes::kWidth + j;
-            if (lanes[i].run == Run::General) {
-                members[i].horse->Update();  // the general form, one horse at a time
-            } else if (a.arrived[j] && !members[i].horse->Arrive()) {
-                lanes[i].run = Run::Gone;
+            HoresController* h = horses_[b * lanes::kWidth + j];
+            if (a.run[j] == Run::General) {
+                h->Update();  // the general form, one horse at a time
+            } else if (a.arrived[j] && !h->Arrive()) {
+                a.run[j] = Run::Gone;
                 a.steps[j] = 0;
             }
         }
     }
     StepBatches(batches, blocks, dt, horse_lane::SpringDecay(dt));
-    // The place and turn of each object, written once. (The Animator shows the springs from the
-    // slots: nothing to write there.)
+    // The place and turn of each object, written once; a lane's object is under a plain track.
+    // (The Animator shows the springs from the slots: nothing to write there.)
     const bool boost = BootTime_Managment::IsActive;
     for (size_t i = 0; i < n; ++i) {
-        const Lane lane = lanes[i];
-        if (lane.run != Run::Lane) continue;
         const Batch& a = batches[i / lanes::kWidth];
         const size_t j = i % lanes::kWidth;
-        const Member& m = members[i];
-        m.object->localPosition = Vector3{a.px[j], a.py[j], a.pz[j]} - lane.track->localPosition;
-        m.object->localRotation = {0.0f, a.qy[j], 0.0f, a.qw[j]};
+        if (a.run[j] != Run::Lane) continue;
+        SceneObject* o = objects[i];
+        o->localPosition = Vector3{a.px[j], a.py[j], a.pz[j]} - o->Parent()->localPosition;
+        o->localRotation = {0.0f, a.qy[j], 0.0f, a.qw[j]};
         // The held sprint of the speed boost and the fast horse (HoldsSprint, from the slot).
-        if (boost || a.fast[j]) m.horse->HoldSprint();
+        if (boost || a.fast[j]) horses_[i]->HoldSprint();
     }
 }

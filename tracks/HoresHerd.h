@@ -15,7 +15,7 @@ public:
     // joins brings its values into the herd's arrays; one that leaves takes them back.
     static HoresHerd* Join(HoresController* horse);
     void Leave(HoresController* horse);
-    size_t Size() const { return members_.size(); }
+    size_t Size() const { return horses_.size(); }
 
     // Whether the horse's frame is a lane of the batch: upright under a plain track (a root that
     // neither turns nor scales), as running horses are. Others take the general form.
@@ -44,9 +44,10 @@ private:
         float turnAmount[8], forwardAmount[8];                          // m_TurnAmount, m_ForwardAmount
         bool fast[8];                                                   // IsFastHores
         // This frame: all ones where the lane runs as a lane (others keep their values: the
-        // general form, a horse gone on arrival, the empty lanes of the last batch), and the
-        // lanes that arrived.
+        // general form, a horse gone on arrival, the empty lanes of the last batch), the lanes
+        // that arrived, and how each runs.
         int32_t steps[8], arrived[8];
+        enum class Run : uint8_t { Lane, General, Gone } run[8];
         bool anyGeneral;  // a lane of this batch takes the general form
     };
     static void StepBatches(Batch* batches, size_t count, float deltaTime, float decay);
@@ -57,19 +58,11 @@ private:
     void Seat(size_t slot);  // horse `slot` into its slot
     void Insert(size_t slot, HoresController* horse);
 
-    // What a frame needs of a horse besides its values, side by side.
-    struct Member {
-        HoresController* horse;
-        SceneObject* object;
-    };
-    std::vector<Member> members_;
+    // Per slot. A frame reads only the objects; the horses when one arrives or takes the general
+    // form or holds a sprint. (The herd's own arrays are what a frame must bring back into the
+    // cache: they are kept small.)
+    std::vector<HoresController*> horses_;
+    std::vector<SceneObject*> objects_;
     std::vector<Batch> batches_;
-    // This frame's lanes, one per slot: the horse's track and how it runs.
-    enum class Run : uint8_t { Lane, General, Gone };
-    struct Lane {
-        const SceneObject* track;
-        Run run;
-    };
-    std::vector<Lane> lanes_;
     std::vector<uint8_t> anyArrived_;  // per batch, this frame
 };
