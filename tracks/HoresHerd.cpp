@@ -179,6 +179,8 @@ LANES_INLINE void StoreStepped(float* p, const lanes::M8& steps, const lanes::F8
     return any;
 }
 
+// Nothing in a frame joins or leaves the herd (a horse gone on arrival is destroyed at the end of
+// the frame), so its slots stay as they are throughout.
 void HoresHerd::Update() {
     using Run = Batch::Run;
     const float dt = FrameClock::deltaTime;
