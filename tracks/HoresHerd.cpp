@@ -190,8 +190,11 @@ void HoresHerd::Update() {
     SceneObject* const* objects = objects_.data();
     Batch* batches = batches_.data();
     // Every object's place and turn into its lane.
-    const SceneObject* parent = nullptr;  // the herd's horses share their track: it is looked at once
+    // The herd's horses share their track: it is looked at once. Its offset is held in a local, as
+    // the stores into the batch could alias it for all the compiler knows.
+    const SceneObject* parent = nullptr;
     const SceneObject* track = nullptr;
+    Vector3 offset;
     bool anyGeneral = false;
     for (size_t b = 0; b < blocks; ++b) {
         Batch& a = batches[b];
@@ -204,13 +207,14 @@ void HoresHerd::Update() {
             if (o->Parent() != parent || !parent) {
                 parent = o->Parent();
                 track = PlainTrack(*o);
+                if (track) offset = track->localPosition;
             }
             if (!track || !Upright(*o)) {
                 a.run[j] = Run::General;
                 a.anyGeneral = anyGeneral = true;
                 continue;
             }
-            const Vector3 pos = o->localPosition + track->localPosition;
+            const Vector3 pos = o->localPosition + offset;
             a.px[j] = pos.x, a.py[j] = pos.y, a.pz[j] = pos.z;
             a.qy[j] = o->localRotation.y, a.qw[j] = o->localRotation.w;
             a.steps[j] = -1;
@@ -239,14 +243,20 @@ void HoresHerd::Update() {
     // The place and turn of each object, written once; a lane's object is under a plain track.
     // (The Animator shows the springs from the slots: nothing to write there.)
     const bool boost = BootTime_Managment::IsActive;
-    for (size_t i = 0; i < n; ++i) {
-        const Batch& a = batches[i / lanes::kWidth];
-        const size_t j = i % lanes::kWidth;
-        if (a.run[j] != Run::Lane) continue;
-        SceneObject* o = objects[i];
-        o->localPosition = Vector3{a.px[j], a.py[j], a.pz[j]} - o->Parent()->localPosition;
-        o->localRotation = {0.0f, a.qy[j], 0.0f, a.qw[j]};
-        // The held sprint of the speed boost and the fast horse (HoldsSprint, from the slot).
-        if (boost || a.fast[j]) horses_[i]->HoldSprint();
+    parent = nullptr;
+    for (size_t b = 0; b < blocks; ++b) {
+        const Batch& a = batches[b];
+        for (size_t j = 0; j < lanes::kWidth && b * lanes::kWidth + j < n; ++j) {
+            if (a.run[j] != Run::Lane) continue;
+            SceneObject* o = objects[b * lanes::kWidth + j];
+            if (o->Parent() != parent) {
+                parent = o->Parent();
+                offset = parent->localPosition;
+            }
+            o->localPosition = Vector3{a.px[j], a.py[j], a.pz[j]} - offset;
+            o->localRotation = {0.0f, a.qy[j], 0.0f, a.qw[j]};
+            // The held sprint of the speed boost and the fast horse (HoldsSprint, from the slot).
+            if (boost || a.fast[j]) horses_[b * lanes::kWidth + j]->HoldSprint();
+        }
     }
 }
