@@ -4,6 +4,9 @@
 #include <algorithm>
 
 namespace {
+Color Mix(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
 uint8_t B(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 }  // namespace
 
@@ -28,14 +31,25 @@ void HudBatch::Textured(float x0, float y0, float x1, float y1, const AtlasRect&
     Quad(x0, y0, x1, y1, r.u0, r.v0, r.u1, r.v1, top, bottom, 0, 0, 0, 0, 0);
 }
 
+void HudBatch::Textured(float x0, float y0, float x1, float y1, const AtlasRect& r, const AtlasRect& shown, Color top,
+                        Color bottom) {
+    if (r.w <= 0 || r.h <= 0 || shown.w <= 0 || shown.h <= 0) return;
+    // Fractions of the rectangle across (from its left) and down (from its top row, at y1).
+    const float fx0 = static_cast<float>(shown.x - r.x) / static_cast<float>(r.w);
+    const float fx1 = static_cast<float>(shown.x + shown.w - r.x) / static_cast<float>(r.w);
+    const float fTop = static_cast<float>(shown.y - r.y) / static_cast<float>(r.h);
+    const float fBottom = static_cast<float>(shown.y + shown.h - r.y) / static_cast<float>(r.h);
+    auto across = [](float a, float b, float f) { return a + (b - a) * f; };
+    Quad(across(x0, x1, fx0), across(y1, y0, fBottom), across(x0, x1, fx1), across(y1, y0, fTop), across(r.u0, r.u1, fx0),
+         across(r.v0, r.v1, fTop), across(r.u0, r.u1, fx1), across(r.v0, r.v1, fBottom), Mix(bottom, top, 1 - fTop),
+         Mix(bottom, top, 1 - fBottom), 0, 0, 0, 0, 0);
+}
+
 void HudBatch::Solid(float x0, float y0, float x1, float y1, const AtlasRect& white, Color c) {
     Quad(x0, y0, x1, y1, white.u0, white.v0, white.u1, white.v1, c, c, 0, 0, 0, 0, 0);
 }
 
 namespace {
-Color Mix(Color a, Color b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
 // `over` blended onto `under` (both straight alpha) as one colour that blends onto what lies below alike.
 Color Over(Color over, Color under) {
     const float a = over.a + (1 - over.a) * under.a;

@@ -28,6 +28,10 @@ public:
 
     // An atlas rectangle stretched over x0..x1, y0..y1 (the rectangle's top row at y1).
     void Textured(float x0, float y0, float x1, float y1, const AtlasRect& r, Color top, Color bottom);
+    // The same, drawing only the part `shown` of the rectangle `r` (where the rest draws nothing): the
+    // pixels it covers sample the atlas exactly where the whole quad would.
+    void Textured(float x0, float y0, float x1, float y1, const AtlasRect& r, const AtlasRect& shown, Color top,
+                  Color bottom);
     // A solid rectangle (the atlas's white).
     void Solid(float x0, float y0, float x1, float y1, const AtlasRect& white, Color c);
     // A rounded rectangle with a vertical gradient and an optional darker border. A large one is a frame of
