@@ -11,6 +11,8 @@ HudShader HudShaderOf(const HudVertex& v) {
             return HudShader::Glyph;
         case 4:
             return HudShader::Plain;
+        case 3:
+            return HudShader::Shadow;
         default:
             return HudShader::Shape;
     }

@@ -22,13 +22,11 @@ layout(location = 4) in vec4 aParams;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
-flat out int vMode;
 out vec4 vParams;
 void main() {
     gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
     vUv = aUv;
     vColor = aColor;
-    vMode = int(aMode + 0.5);
     vParams = aParams;
 })";
 
@@ -58,28 +56,33 @@ void main() {
     R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
-flat in int vMode;
 in vec4 vParams;
 out vec4 fragColor;
 void main() {
+    // A rounded rectangle: its edge smoothed over a pixel, a border darkened inside it.
     vec2 q = abs(vUv) - vParams.xy + vParams.z;
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vParams.z;
-    if (vMode == 2) {
-        // A rounded rectangle: its edge smoothed over a pixel, a border darkened inside it.
-        float a = clamp(0.5 - d, 0.0, 1.0);
-        vec3 c = vColor.rgb;
-        if (vParams.w > 0.0) c = mix(c * 0.6, c, clamp(0.5 - (d + vParams.w), 0.0, 1.0));
-        fragColor = vec4(c, vColor.a * a);
-    } else {
-        // A soft shadow fading over `softness` pixels either side of the edge.
-        fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(-vParams.w, vParams.w, d)));
-    }
+    float a = clamp(0.5 - d, 0.0, 1.0);
+    vec3 c = vColor.rgb;
+    if (vParams.w > 0.0) c = mix(c * 0.6, c, clamp(0.5 - (d + vParams.w), 0.0, 1.0));
+    fragColor = vec4(c, vColor.a * a);
 })",
     R"(#version 330 core
 in vec4 vColor;
 out vec4 fragColor;
 void main() {
     fragColor = vColor;
+})",
+    R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vParams;
+out vec4 fragColor;
+void main() {
+    // A soft shadow of a rounded rectangle, fading over `softness` pixels either side of its edge.
+    vec2 q = abs(vUv) - vParams.xy + vParams.z;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vParams.z;
+    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(-vParams.w, vParams.w, d)));
 })",
 };
 }  // namespace

@@ -231,7 +231,7 @@ TEST(DesktopHudDrawTest, SideBySideStacksShareTheirDrawCalls) {
     HudDrawOrder order;
     order.Plan(quads, 540, 960);
     ASSERT_EQ(order.Runs().size(), 4u);
-    EXPECT_EQ(order.Runs()[0].shader, HudShader::Shape);
+    EXPECT_EQ(order.Runs()[0].shader, HudShader::Shadow);
     EXPECT_EQ(order.Runs()[3].shader, HudShader::Glyph);
     // Planned again, a frame reuses what the last one built and gives the same.
     const std::vector<HudVertex> first = order.Vertices();
