@@ -10,8 +10,11 @@
 struct HudVertex {
     float x, y, u, v;
     uint8_t r, g, b, a;
-    float mode;  // 0 texture, 1 glyph, 2 rounded rectangle, 3 soft shadow, 4 plain (the colour as it is)
+    // 0 texture, 1 glyph, 2 rounded rectangle, 3 soft shadow, 4 plain (the colour as it is), 5 rounded
+    // rectangle over its own black soft shadow
+    float mode;
     float p0, p1, p2, p3;
+    float drop = 0, softness = 0, shadowAlpha = 0;  // mode 5's shadow
 };
 
 class HudBatch {
@@ -41,9 +44,10 @@ public:
     static float PlainInset(float radius, float border);
     // A blurred rounded rectangle spreading `softness` pixels past its edge.
     void Shadow(float x0, float y0, float x1, float y1, float radius, float softness, Color c);
-    // A rounded rectangle (as Rounded) over its own soft shadow (as Shadow, `drop` pixels lower). Where the
-    // shadow is at full strength under the rectangle's plain inside, the two are one quad of the colour they
-    // blend to, so those pixels are filled once instead of twice (the software rasteriser's cost is the fill).
+    // A rounded rectangle (as Rounded) over its own soft shadow (as Shadow, `drop` pixels lower). Under the
+    // rectangle the two are drawn in one pass, and where the shadow is at full strength under the rectangle's
+    // plain inside they are one quad of the colour they blend to, so those pixels are filled once instead of
+    // twice (the software rasteriser's cost is the fill).
     // Pixels between heights `hiddenY0` and `hiddenY1` that an opaque piece drawn later covers all across
     // (a raised button's face over its lip) are left out of the joined part.
     void RoundedOverShadow(float x0, float y0, float x1, float y1, float radius, float border, Color top, Color bottom,

@@ -13,6 +13,8 @@ HudShader HudShaderOf(const HudVertex& v) {
             return HudShader::Plain;
         case 3:
             return HudShader::Shadow;
+        case 5:
+            return HudShader::ShapeOverShadow;
         default:
             return HudShader::Shape;
     }

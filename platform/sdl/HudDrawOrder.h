@@ -9,8 +9,8 @@
 
 #include "platform/sdl/HudBatch.h"
 
-enum class HudShader : uint8_t { Picture, Glyph, Shape, Plain, Shadow };
-constexpr int kHudShaders = 5;
+enum class HudShader : uint8_t { Picture, Glyph, Shape, Plain, Shadow, ShapeOverShadow };
+constexpr int kHudShaders = 6;
 
 // The shader a quad of this vertex's mode is drawn with.
 HudShader HudShaderOf(const HudVertex& v);

@@ -182,13 +182,13 @@ TEST(DesktopHudDrawTest, RegroupedQuadsKeepTheirOrderWhereverTwoOverlap) {
         seed = seed * 1664525u + 1013904223u;
         return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.0f;
     };
-    const float modes[] = {0, 1, 2, 3, 4};
+    const float modes[] = {0, 1, 2, 3, 4, 5};
     for (int round = 0; round < 20; ++round) {
         std::vector<HudVertex> quads;
         const int count = 50 + round * 20;
         for (int i = 0; i < count; ++i) {
             const float x = next(-80, 560), y = next(-80, 1000), w = next(4, i % 7 == 0 ? 600 : 120), h = next(4, 160);
-            AddQuad(quads, modes[static_cast<int>(next(0, 4.999f))], x, y, x + w, y + h, static_cast<float>(i),
+            AddQuad(quads, modes[static_cast<int>(next(0, 5.999f))], x, y, x + w, y + h, static_cast<float>(i),
                     i % 5 == 0 ? next(-1, 1) : 0);
         }
         HudDrawOrder order;

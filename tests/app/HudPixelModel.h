@@ -1,5 +1,6 @@
-// The HUD's pictures, rounded rectangles, shadows and plain fills as the fragment shaders draw them,
-// blended in order at a pixel's centre: the yardstick for pieces that must look as the shapes they replace.
+// The HUD's pictures, rounded rectangles, shadows (alone or under a rectangle) and plain fills as the
+// fragment shaders draw them, blended in order at a pixel's centre: the yardstick for pieces that must look
+// as the shapes they replace.
 #pragma once
 #include <algorithm>
 #include <cmath>
@@ -53,6 +54,18 @@ struct HudPixel {
                 a *= std::clamp(0.5f - d, 0.0f, 1.0f);
             } else if (top.mode == 3) {
                 a *= 1 - Smooth(-top.p3, top.p3, d);
+            } else if (top.mode == 5) {
+                // The rounded rectangle as in mode 2 over its black shadow, blended into one colour.
+                if (top.p3 > 0) {
+                    const float k = std::clamp(0.5f - (d + top.p3), 0.0f, 1.0f);
+                    cr *= 0.6f + 0.4f * k, cg *= 0.6f + 0.4f * k, cb *= 0.6f + 0.4f * k;
+                }
+                a *= std::clamp(0.5f - d, 0.0f, 1.0f);
+                const float shadow =
+                    top.shadowAlpha * (1 - Smooth(-top.softness, top.softness, RoundBox(u, w + top.drop, top.p0, top.p1, top.p2)));
+                const float both = a + shadow * (1 - a);
+                const float k = both > 0 ? a / both : 0;
+                cr *= k, cg *= k, cb *= k, a = both;
             }  // 4: the colour as it is
             r = cr * a + r * (1 - a), g = cg * a + g * (1 - a), b = cb * a + b * (1 - a);
         }
