@@ -41,9 +41,27 @@ void Animator::SetFloat(std::string_view name, float target, float dampTime, flo
     value = target + (change + temp) * exp;
 }
 
+Animator::Animator(const Animator& other)
+    : ComponentOf<Animator>(other), params_(other.params_), values_(other.values_), plays_(other.plays_),
+      state_(other.state_) {
+    for (size_t i = 0; i < params_.size(); ++i)
+        if (params_[i].shownFrom) {
+            values_[i] = *params_[i].shownFrom;
+            params_[i].shownFrom = nullptr;
+        }
+}
+
+void Animator::ShowFloatFrom(std::string_view name, const float* place) {
+    const size_t i = Param(name);
+    Parameter& p = params_[i];
+    if (!place && p.shownFrom) values_[i] = *p.shownFrom;
+    p.shownFrom = place;
+}
+
 float Animator::GetFloat(std::string_view name) const {
     size_t i = 0;
-    return Find(name, &i) ? values_[i] : 0.0f;
+    if (!Find(name, &i)) return 0.0f;
+    return params_[i].shownFrom ? *params_[i].shownFrom : values_[i];
 }
 
 int Animator::GetInteger(std::string_view name) const {

@@ -1,6 +1,5 @@
 // Animator parameters and particle effects: state the game sets and the renderer shows.
 #pragma once
-#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -10,13 +9,19 @@
 
 class Animator : public ComponentOf<Animator> {
 public:
+    Animator() = default;
+    // A copy holds the values its original showed, as values of its own.
+    Animator(const Animator& other);
+    Animator& operator=(const Animator&) = delete;
+
     // Moves the float toward `target` with a damping time over `deltaTime` (critically damped).
     void SetFloat(std::string_view name, float target, float dampTime, float deltaTime);
     void SetFloat(std::string_view name, float value) { values_[Param(name)] = value; }
-    // Where a float's value lives, for callers that set it every frame without a lookup by name
-    // (the horses). It stays valid for the animator's life: parameters are only ever added, and
-    // their values never move.
-    float* FloatPlace(std::string_view name) { return &values_[Param(name)]; }
+    // The float shows the value at `place`, which its owner keeps and changes there anyway (a
+    // horse's animation springs), instead of a value set on the animator; nullptr ends that and the
+    // animator keeps the last value shown. The owner sets it there only: a value set on the
+    // animator meanwhile is not shown. The owner calls again before `place` goes or moves.
+    void ShowFloatFrom(std::string_view name, const float* place);
     float GetFloat(std::string_view name) const;
     void SetInteger(std::string_view name, int value) { params_[Param(name)].integer = value; }
     int GetInteger(std::string_view name) const;
@@ -26,18 +31,18 @@ public:
 
 private:
     // A handful of parameters per animator: a flat list searched by name beats hashing here (the
-    // horses set two floats every frame). The float values are kept apart, side by side in blocks
-    // that never move: a horse's two fit one cache line, written without a look at the rest.
+    // renderer reads two floats of every horse each frame).
     struct Parameter {
         std::string name;
         float velocity = 0;
         int integer = 0;
+        const float* shownFrom = nullptr;  // see ShowFloatFrom
     };
     // The parameter's index, added if new.
     size_t Param(std::string_view name);
     const Parameter* Find(std::string_view name, size_t* index = nullptr) const;
     std::vector<Parameter> params_;
-    std::deque<float> values_;  // per parameter
+    std::vector<float> values_;  // per parameter
     std::unordered_map<std::string, int> plays_;
     std::string state_;
 };

@@ -24,13 +24,21 @@ constexpr const char* kSlowRun = "SlowRun";
 }  // namespace
 
 void HoresController::Awake() {
-    Animator* animator = Object()->GetComponent<Animator>();
-    forwardValue_ = animator ? animator->FloatPlace(kForward) : nullptr;
-    turnValue_ = animator ? animator->FloatPlace(kTurn) : nullptr;
+    herd_ = nullptr;  // a copy of a horse joins a herd of its own at its start
+    animator_ = Object()->GetComponent<Animator>();
+    ShowSprings();
+}
+
+void HoresController::OnDestroy() { ShowSprings(false); }
+
+void HoresController::ShowSprings(bool show) {
+    if (!animator_) return;
+    animator_->ShowFloatFrom(kForward, show ? forward_.Place() : nullptr);
+    animator_->ShowFloatFrom(kTurn, show ? turn_.Place() : nullptr);
 }
 
 void HoresController::Start() {
-    if (Currat_target_pos.SqrMagnitude() < 1e-10f && poscounter >= 0 &&
+    if (Vector3(Currat_target_pos).SqrMagnitude() < 1e-10f && poscounter >= 0 &&
         poscounter < static_cast<int32_t>(Targtes.size()) && Targtes[static_cast<size_t>(poscounter)])
         Currat_target_pos = Targtes[static_cast<size_t>(poscounter)]->Position();
     _TargetRadios = TargetRadios;
@@ -52,11 +60,11 @@ void HoresController::OnDisable() {
 
 void HoresController::Update() {
     const Vector3 pos = Object()->Position();
-    if ((Currat_target_pos - pos).Magnitude() < TargetRadios && !Arrive()) return;
+    if ((Vector3(Currat_target_pos) - pos).Magnitude() < TargetRadios && !Arrive()) return;
     if (HoresHerd::RunsAsLane(*this)) {
         HoresHerd::StepLane(*this, FrameClock::deltaTime);
     } else {
-        SteerGeneral(Currat_target_pos - pos, Speed);
+        SteerGeneral(Vector3(Currat_target_pos) - pos, Speed);
     }
     if (HoldsSprint()) HoldSprint();
 }
@@ -116,19 +124,19 @@ void HoresController::SteerGeneral(Vector3 move, float speed) {
     m_TurnAmount = FastAtan2(local.x, local.z) * speed;
     m_ForwardAmount = local.z * speed;
     const float dt = FrameClock::deltaTime;
-    if (forwardValue_) {
+    if (animator_) {
         const float decay = horse_lane::SpringDecay(dt);
-        horse_lane::Spring(forward_, forwardVelocity_, m_ForwardAmount, dt, decay);
-        horse_lane::Spring(turn_, turnVelocity_, m_TurnAmount, dt, decay);
-        *forwardValue_ = forward_;
-        *turnValue_ = turn_;
+        float forward = forward_, forwardVelocity = forwardVelocity_, turn = turn_, turnVelocity = turnVelocity_;
+        horse_lane::Spring(forward, forwardVelocity, static_cast<float>(m_ForwardAmount), dt, decay);
+        horse_lane::Spring(turn, turnVelocity, static_cast<float>(m_TurnAmount), dt, decay);
+        forward_ = forward, forwardVelocity_ = forwardVelocity, turn_ = turn, turnVelocity_ = turnVelocity;
     }
     ApplyExtraTurnRotation();
     self->SetPosition(Vector3::MoveTowards(self->Position(), Currat_target_pos, dt * Speed));
 }
 
 void HoresController::ApplyExtraTurnRotation() {
-    const float t = std::clamp(m_ForwardAmount, 0.0f, 1.0f);
+    const float t = std::clamp<float>(m_ForwardAmount, 0.0f, 1.0f);
     const float turnSpeed = m_StationaryTurnSpeed + (m_MovingTurnSpeed - m_StationaryTurnSpeed) * t;
     const float degrees = m_TurnAmount * turnSpeed * FrameClock::deltaTime;
     if (degrees == 0.0f) return;

@@ -7,12 +7,13 @@
 #include "boosts/BootTime_Managment.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "tracks/HorseValue.h"
 
+class Animator;
 class HoresHerd;
 class MapManagment;
 
-// Aligned to a cache line, so what the herd touches every frame takes exactly two (see below).
-class alignas(64) HoresController : public ComponentOf<HoresController> {
+class HoresController : public ComponentOf<HoresController> {
 public:
     static constexpr float kSprintSpeed = 2.5f;
     static constexpr float kSprintTargetRadios = 3.0f;
@@ -21,25 +22,24 @@ public:
     static constexpr float kLeavingTargetRadios = 0.5f;
     static constexpr float kAnimationDamping = 0.1f;
 
-    // What the herd reads and writes every frame comes first, the private part of it right after:
-    // with the object pointer they share two cache lines, and a frame of many horses is bound by
-    // the lines it touches.
-    Vector3 Currat_target_pos;
-    bool IsFastHores = false;
-    float TargetRadios = 1.5f;
-    float Speed = kCruiseSpeed;
-    float m_MovingTurnSpeed = 360.0f;
-    float m_StationaryTurnSpeed = 180.0f;
-    float m_TurnAmount = 0.0f;
-    float m_ForwardAmount = 0.0f;
+    // What a frame reads and writes. While the horse runs in a herd these live in the herd's
+    // arrays (HorseValue): the frame never touches the horse itself, and they read and assign as
+    // plain values.
+    HorseValue<Vector3> Currat_target_pos;
+    HorseValue<bool> IsFastHores = false;
+    HorseValue<float> TargetRadios = 1.5f;
+    HorseValue<float> Speed = kCruiseSpeed;
+    HorseValue<float> m_MovingTurnSpeed = 360.0f;
+    HorseValue<float> m_StationaryTurnSpeed = 180.0f;
+    HorseValue<float> m_TurnAmount = 0.0f;
+    HorseValue<float> m_ForwardAmount = 0.0f;
 
 private:
     // "Forward" and "Turn" approach their targets with the Animator's own critically damped
-    // spring, kept here so the Animator is handed one value per parameter and frame.
-    float forward_ = 0, forwardVelocity_ = 0, turn_ = 0, turnVelocity_ = 0;
-    // Where the Animator keeps "Forward" and "Turn" (none without an Animator).
-    float* forwardValue_ = nullptr;
-    float* turnValue_ = nullptr;
+    // spring, kept here; the Animator shows forward_ and turn_ from wherever they live (ShowSprings),
+    // so no frame writes to it.
+    HorseValue<float> forward_ = 0, forwardVelocity_ = 0, turn_ = 0, turnVelocity_ = 0;
+    Animator* animator_ = nullptr;
 
 public:
     MapManagment* mapManagment = nullptr;
@@ -64,6 +64,7 @@ public:
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
     // The per-frame update of this horse alone. The loop does not call it: the horse's herd
     // (HoresHerd) runs the frames of all its horses as one batch, the same steps in the same order.
     void Update() override;
@@ -83,6 +84,8 @@ private:
     // The held sprint of the speed boost and the fast horse.
     bool HoldsSprint() const { return BootTime_Managment::IsActive || IsFastHores; }
     void ScheduleSlowRun(float delay);
+    // Points the Animator's "Forward" and "Turn" at the springs, after they moved (or nowhere).
+    void ShowSprings(bool show = true);
     void HoldSprint();
     void HoldExpired();
 

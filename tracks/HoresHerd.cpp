@@ -1,12 +1,12 @@
 // The herd's frame: arrivals one by one in horse order (they draw random numbers), then the
-// steering and motion of every upright horse in batches of eight, then the write-back.
+// steering and motion of every upright horse in batches of eight, then the objects' new places.
 #include "tracks/HoresHerd.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "boosts/BootTime_Managment.h"
 #include "platform/Clock.h"
-#include "platform/Effects.h"
 #include "platform/Lanes.h"
 #include "platform/Scene.h"
 #include "tracks/HoresController.h"
@@ -22,17 +22,6 @@ const SceneObject* PlainTrack(const SceneObject& horse) {
 }
 
 bool Upright(const SceneObject& o) { return o.localRotation.x == 0.0f && o.localRotation.z == 0.0f; }
-
-HorseLane<float> LaneOf(const HoresController& h, Vector3 pos) {
-    const Quaternion& q = h.Object()->localRotation;
-    HorseLane<float> lane{};
-    lane.px = pos.x, lane.py = pos.y, lane.pz = pos.z;
-    lane.tx = h.Currat_target_pos.x, lane.ty = h.Currat_target_pos.y, lane.tz = h.Currat_target_pos.z;
-    lane.qy = q.y, lane.qw = q.w;
-    lane.speed = h.Speed;
-    lane.moving = h.m_MovingTurnSpeed, lane.stationary = h.m_StationaryTurnSpeed;
-    return lane;
-}
 }  // namespace
 
 HoresHerd* HoresHerd::Join(HoresController* horse) {
@@ -40,16 +29,81 @@ HoresHerd* HoresHerd::Join(HoresController* horse) {
     SceneObject* home = self->Parent() ? self->Parent() : self;
     HoresHerd* herd = home->GetComponent<HoresHerd>();
     if (!herd) herd = home->AddComponent<HoresHerd>();
-    auto& list = herd->horses_;
-    if (std::find(list.begin(), list.end(), horse) != list.end()) return herd;
+    if (std::find(herd->horses_.begin(), herd->horses_.end(), horse) != herd->horses_.end()) return herd;
     // Usually the newest object: it goes last.
-    const auto at = std::upper_bound(list.begin(), list.end(), self->Id(),
-                                     [](uint64_t id, const HoresController* h) { return id < h->Object()->Id(); });
-    list.insert(at, horse);
+    const auto& objects = herd->objects_;
+    const auto at = std::upper_bound(objects.begin(), objects.end(), self->Id(),
+                                     [](uint64_t id, const SceneObject* o) { return id < o->Id(); });
+    herd->Insert(static_cast<size_t>(at - objects.begin()), horse);
     return herd;
 }
 
-void HoresHerd::Leave(HoresController* horse) { std::erase(horses_, horse); }
+void HoresHerd::Insert(size_t slot, HoresController* horse) {
+    const size_t n = horses_.size();
+    if (n == batches_.size() * lanes::kWidth) {
+        // A new batch. When the arrays move, the values go home first and come back after.
+        const bool moves = batches_.size() == batches_.capacity();
+        if (moves)
+            for (HoresController* h : horses_) Place(*h, nullptr, 0);
+        Batch empty{};
+        std::fill(std::begin(empty.qw), std::end(empty.qw), 1.0f);
+        batches_.push_back(empty);
+        anyArrived_.push_back(0);
+        if (moves)
+            for (size_t i = 0; i < n; ++i) Seat(i);
+    }
+    horses_.insert(horses_.begin() + static_cast<ptrdiff_t>(slot), horse);
+    objects_.insert(objects_.begin() + static_cast<ptrdiff_t>(slot), horse->Object());
+    // The later horses move one slot up, each carrying its values, from the top down.
+    for (size_t i = n; i > slot; --i) Seat(i);
+    Seat(slot);
+}
+
+void HoresHerd::Leave(HoresController* horse) {
+    const auto it = std::find(horses_.begin(), horses_.end(), horse);
+    if (it == horses_.end()) return;
+    const size_t slot = static_cast<size_t>(it - horses_.begin());
+    Place(*horse, nullptr, 0);
+    horses_.erase(it);
+    objects_.erase(objects_.begin() + static_cast<ptrdiff_t>(slot));
+    // The later horses move one slot down, from the bottom up.
+    for (size_t i = slot; i < horses_.size(); ++i) Seat(i);
+    // The last batch, if now empty, goes (its lanes are no horse's: nothing points there).
+    if (horses_.size() <= (batches_.size() - 1) * lanes::kWidth) {
+        batches_.pop_back();
+        anyArrived_.pop_back();
+    }
+}
+
+void HoresHerd::OnDestroy() {
+    for (HoresController* h : horses_) {
+        Place(*h, nullptr, 0);
+        h->herd_ = nullptr;
+    }
+    horses_.clear();
+    objects_.clear();
+}
+
+void HoresHerd::Seat(size_t slot) {
+    Place(*horses_[slot], &batches_[slot / lanes::kWidth], slot % lanes::kWidth);
+}
+
+void HoresHerd::Place(HoresController& h, Batch* a, size_t j) {
+    const auto at = [&](float (Batch::*values)[8]) -> float* { return a ? &(a->*values)[j] : nullptr; };
+    h.Currat_target_pos.MoveTo(at(&Batch::tx), at(&Batch::ty), at(&Batch::tz));
+    h.Speed.MoveTo(at(&Batch::speed));
+    h.m_MovingTurnSpeed.MoveTo(at(&Batch::moving));
+    h.m_StationaryTurnSpeed.MoveTo(at(&Batch::stationary));
+    h.TargetRadios.MoveTo(at(&Batch::radius));
+    h.forward_.MoveTo(at(&Batch::forward));
+    h.forwardVelocity_.MoveTo(at(&Batch::forwardVelocity));
+    h.turn_.MoveTo(at(&Batch::turn));
+    h.turnVelocity_.MoveTo(at(&Batch::turnVelocity));
+    h.m_TurnAmount.MoveTo(at(&Batch::turnAmount));
+    h.m_ForwardAmount.MoveTo(at(&Batch::forwardAmount));
+    h.IsFastHores.MoveTo(a ? &a->fast[j] : nullptr);
+    h.ShowSprings();
+}
 
 bool HoresHerd::RunsAsLane(const HoresController& horse) {
     return PlainTrack(*horse.Object()) && Upright(*horse.Object());
@@ -58,21 +112,34 @@ bool HoresHerd::RunsAsLane(const HoresController& horse) {
 void HoresHerd::StepLane(HoresController& h, float deltaTime) {
     SceneObject* self = h.Object();
     const SceneObject* track = PlainTrack(*self);
-    HorseLane<float> lane = LaneOf(h, self->localPosition + track->localPosition);
-    lane.forward = h.forward_, lane.forwardVelocity = h.forwardVelocity_;
-    lane.turn = h.turn_, lane.turnVelocity = h.turnVelocity_;
+    const Vector3 pos = self->localPosition + track->localPosition;
+    const Vector3 target = h.Currat_target_pos;
+    const Quaternion& q = self->localRotation;
+    HorseLane<float> lane{pos.x, pos.y, pos.z, target.x, target.y, target.z, q.y, q.w, h.Speed,
+                          h.m_MovingTurnSpeed, h.m_StationaryTurnSpeed, h.forward_, h.forwardVelocity_,
+                          h.turn_, h.turnVelocity_, 0.0f, 0.0f};
     horse_lane::Step(lane, deltaTime, horse_lane::SpringDecay(deltaTime));
     self->localPosition = Vector3{lane.px, lane.py, lane.pz} - track->localPosition;
     self->localRotation = {0.0f, lane.qy, 0.0f, lane.qw};
     h.m_TurnAmount = lane.turnAmount;
     h.m_ForwardAmount = lane.forwardAmount;
-    if (h.forwardValue_) {
+    if (h.animator_) {
         h.forward_ = lane.forward, h.forwardVelocity_ = lane.forwardVelocity;
         h.turn_ = lane.turn, h.turnVelocity_ = lane.turnVelocity;
-        *h.forwardValue_ = h.forward_;
-        *h.turnValue_ = h.turn_;
     }
 }
+
+namespace {
+LANES_INLINE lanes::M8 LoadMask(const int32_t* p) {
+    lanes::M8 m;
+    std::memcpy(&m, p, sizeof m);
+    return m;
+}
+// Stores the lanes that step; the others keep what they hold.
+LANES_INLINE void StoreStepped(float* p, const lanes::M8& steps, const lanes::F8& v) {
+    lanes::Store(p, lanes::Select(steps, v, lanes::Load(p)));
+}
+}  // namespace
 
 // The AVX2 clone runs a batch in one register per value; the default one is the portable build.
 [[gnu::target_clones("avx2", "default")]] void HoresHerd::StepBatches(Batch* batches, size_t count, float deltaTime,
@@ -85,22 +152,24 @@ void HoresHerd::StepLane(HoresController& h, float deltaTime) {
                                Load(a.qw), Load(a.speed), Load(a.moving), Load(a.stationary), Load(a.forward),
                                Load(a.forwardVelocity), Load(a.turn), Load(a.turnVelocity), {}, {}};
         horse_lane::Step(l, deltaTime, decay);
+        // Place and turn are only read back for the lanes that step.
         Store(a.px, l.px), Store(a.py, l.py), Store(a.pz, l.pz), Store(a.qy, l.qy), Store(a.qw, l.qw);
-        Store(a.forward, l.forward), Store(a.forwardVelocity, l.forwardVelocity);
-        Store(a.turn, l.turn), Store(a.turnVelocity, l.turnVelocity);
-        Store(a.turnAmount, l.turnAmount), Store(a.forwardAmount, l.forwardAmount);
+        const lanes::M8 steps = LoadMask(a.steps);
+        StoreStepped(a.forward, steps, l.forward), StoreStepped(a.forwardVelocity, steps, l.forwardVelocity);
+        StoreStepped(a.turn, steps, l.turn), StoreStepped(a.turnVelocity, steps, l.turnVelocity);
+        StoreStepped(a.turnAmount, steps, l.turnAmount), StoreStepped(a.forwardAmount, steps, l.forwardAmount);
     }
 }
 
-// The arrival test of every lane, `(Currat_target_pos - pos).Magnitude() < TargetRadios` as the
-// horse writes it (the same sums in the same order), eight at a time.
+// The arrival test of every stepping lane, `(Currat_target_pos - pos).Magnitude() < TargetRadios`
+// as the horse writes it (the same sums in the same order), eight at a time.
 [[gnu::target_clones("avx2", "default")]] bool HoresHerd::FindArrivals(Batch* batches, size_t count, uint8_t* anyArrived) {
     using lanes::Load;
     bool any = false;
     for (size_t i = 0; i < count; ++i) {
         Batch& a = batches[i];
         const lanes::F8 dx = Load(a.tx) - Load(a.px), dy = Load(a.ty) - Load(a.py), dz = Load(a.tz) - Load(a.pz);
-        const lanes::M8 arrived = lanes::Sqrt(dx * dx + dy * dy + dz * dz) < Load(a.radius);
+        const lanes::M8 arrived = (lanes::Sqrt(dx * dx + dy * dy + dz * dz) < Load(a.radius)) & LoadMask(a.steps);
         std::memcpy(a.arrived, &arrived, sizeof arrived);
         bool some = false;
         for (int k = 0; k < lanes::kWidth; ++k) some |= arrived[k] != 0;
@@ -110,109 +179,84 @@ void HoresHerd::StepLane(HoresController& h, float deltaTime) {
     return any;
 }
 
+// Nothing in a frame joins or leaves the herd (a horse gone on arrival is destroyed at the end of
+// the frame), so its slots stay as they are throughout.
 void HoresHerd::Update() {
+    using Run = Batch::Run;
     const float dt = FrameClock::deltaTime;
     const size_t n = horses_.size();
     if (n == 0) return;
-    const size_t blocks = (n + lanes::kWidth - 1) / lanes::kWidth;
-    if (lanes_.size() < n) lanes_.resize(n);
-    if (batches_.size() < blocks) batches_.resize(blocks);
-    if (anyArrived_.size() < blocks) anyArrived_.resize(blocks);
-    Lane* lanes = lanes_.data();
+    const size_t blocks = batches_.size();
+    SceneObject* const* objects = objects_.data();
     Batch* batches = batches_.data();
-    // Every horse's numbers into its lane. Each value is read into a local before any is stored:
-    // the batch's floats could alias the horse's for all the compiler knows.
-    const SceneObject* parent = nullptr;  // the herd's horses share their track: it is looked at once
+    // Every object's place and turn into its lane.
+    // The herd's horses share their track: it is looked at once. Its offset is held in a local, as
+    // the stores into the batch could alias it for all the compiler knows.
+    const SceneObject* parent = nullptr;
     const SceneObject* track = nullptr;
+    Vector3 offset;
     bool anyGeneral = false;
     for (size_t b = 0; b < blocks; ++b) {
         Batch& a = batches[b];
         a.anyGeneral = false;
         for (size_t j = 0; j < lanes::kWidth; ++j) {
             const size_t i = b * lanes::kWidth + j;
-            HoresController* h = i < n ? horses_[i] : nullptr;
-            const SceneObject* o = h ? h->Object() : nullptr;
-            if (o && (o->Parent() != parent || !parent)) {
+            a.steps[j] = 0;
+            if (i >= n) continue;
+            const SceneObject* o = objects[i];
+            if (o->Parent() != parent || !parent) {
                 parent = o->Parent();
                 track = PlainTrack(*o);
+                if (track) offset = track->localPosition;
             }
-            if (!o || !track || !Upright(*o)) {
-                // At rest on its target: a lane whose numbers stay plain.
-                a.px[j] = a.py[j] = a.pz[j] = a.tx[j] = a.ty[j] = a.tz[j] = a.qy[j] = 0.0f;
-                a.qw[j] = 1.0f;
-                a.speed[j] = a.moving[j] = a.stationary[j] = a.radius[j] = 0.0f;
-                a.forward[j] = a.forwardVelocity[j] = a.turn[j] = a.turnVelocity[j] = 0.0f;
-                if (h) {
-                    lanes[i] = {h, nullptr, Run::General};
-                    a.anyGeneral = anyGeneral = true;
-                }
+            if (!track || !Upright(*o)) {
+                a.run[j] = Run::General;
+                a.anyGeneral = anyGeneral = true;
                 continue;
             }
-            const Vector3 pos = o->localPosition + track->localPosition;
-            const Vector3 target = h->Currat_target_pos;
-            const float qy = o->localRotation.y, qw = o->localRotation.w;
-            const float speed = h->Speed, moving = h->m_MovingTurnSpeed, stationary = h->m_StationaryTurnSpeed;
-            const float radius = h->TargetRadios;
-            const float forward = h->forward_, forwardVelocity = h->forwardVelocity_;
-            const float turn = h->turn_, turnVelocity = h->turnVelocity_;
+            const Vector3 pos = o->localPosition + offset;
             a.px[j] = pos.x, a.py[j] = pos.y, a.pz[j] = pos.z;
-            a.tx[j] = target.x, a.ty[j] = target.y, a.tz[j] = target.z;
-            a.qy[j] = qy, a.qw[j] = qw;
-            a.speed[j] = speed, a.moving[j] = moving, a.stationary[j] = stationary, a.radius[j] = radius;
-            a.forward[j] = forward, a.forwardVelocity[j] = forwardVelocity;
-            a.turn[j] = turn, a.turnVelocity[j] = turnVelocity;
-            lanes[i] = {h, track, Run::Lane};
+            a.qy[j] = o->localRotation.y, a.qw[j] = o->localRotation.w;
+            a.steps[j] = -1;
+            a.run[j] = Run::Lane;
         }
     }
     uint8_t* anyArrived = anyArrived_.data();
     const bool arrivals = FindArrivals(batches, blocks, anyArrived);
     // Arrivals and the general form in horse order, as the horses draw their scatter one after the
-    // other. Neither changes another horse's numbers, so the lanes read before stay right; an
-    // arrival's new target goes into its lane. Most frames and batches have neither.
+    // other. Neither changes another horse's values, and an arrival's new target and radius are
+    // its slot's. Most frames and batches have neither.
     for (size_t b = 0; (arrivals || anyGeneral) && b < blocks; ++b) {
         Batch& a = batches[b];
         if (!anyArrived[b] && !a.anyGeneral) continue;
         for (size_t j = 0; j < lanes::kWidth && b * lanes::kWidth + j < n; ++j) {
-            Lane& lane = lanes[b * lanes::kWidth + j];
-            if (lane.run == Run::General) {
-                lane.horse->Update();  // the general form, one horse at a time
-            } else if (a.arrived[j]) {
-                HoresController* h = lane.horse;
-                if (!h->Arrive()) {
-                    lane.run = Run::Gone;
-                    continue;
-                }
-                a.tx[j] = h->Currat_target_pos.x, a.ty[j] = h->Currat_target_pos.y, a.tz[j] = h->Currat_target_pos.z;
+            HoresController* h = horses_[b * lanes::kWidth + j];
+            if (a.run[j] == Run::General) {
+                h->Update();  // the general form, one horse at a time
+            } else if (a.arrived[j] && !h->Arrive()) {
+                a.run[j] = Run::Gone;
+                a.steps[j] = 0;
             }
         }
     }
     StepBatches(batches, blocks, dt, horse_lane::SpringDecay(dt));
-    // Written back once: the place and turn of each object, the horse's amounts and springs.
+    // The place and turn of each object, written once; a lane's object is under a plain track.
+    // (The Animator shows the springs from the slots: nothing to write there.)
+    const bool boost = BootTime_Managment::IsActive;
+    parent = nullptr;
     for (size_t b = 0; b < blocks; ++b) {
         const Batch& a = batches[b];
-        for (size_t j = 0; j < lanes::kWidth; ++j) {
-            const size_t i = b * lanes::kWidth + j;
-            if (i >= n) break;
-            const Lane lane = lanes[i];
-            if (lane.run != Run::Lane) continue;
-            HoresController* h = lane.horse;
-            SceneObject* o = h->Object();
-            const Vector3 pos = Vector3{a.px[j], a.py[j], a.pz[j]} - lane.track->localPosition;
-            const float qy = a.qy[j], qw = a.qw[j];
-            const float turnAmount = a.turnAmount[j], forwardAmount = a.forwardAmount[j];
-            const float forward = a.forward[j], forwardVelocity = a.forwardVelocity[j];
-            const float turn = a.turn[j], turnVelocity = a.turnVelocity[j];
-            o->localPosition = pos;
-            o->localRotation = {0.0f, qy, 0.0f, qw};
-            h->m_TurnAmount = turnAmount;
-            h->m_ForwardAmount = forwardAmount;
-            if (h->forwardValue_) {
-                h->forward_ = forward, h->forwardVelocity_ = forwardVelocity;
-                h->turn_ = turn, h->turnVelocity_ = turnVelocity;
-                *h->forwardValue_ = forward;
-                *h->turnValue_ = turn;
+        for (size_t j = 0; j < lanes::kWidth && b * lanes::kWidth + j < n; ++j) {
+            if (a.run[j] != Run::Lane) continue;
+            SceneObject* o = objects[b * lanes::kWidth + j];
+            if (o->Parent() != parent) {
+                parent = o->Parent();
+                offset = parent->localPosition;
             }
-            if (h->HoldsSprint()) h->HoldSprint();
+            o->localPosition = Vector3{a.px[j], a.py[j], a.pz[j]} - offset;
+            o->localRotation = {0.0f, a.qy[j], 0.0f, a.qw[j]};
+            // The held sprint of the speed boost and the fast horse (HoldsSprint, from the slot).
+            if (boost || a.fast[j]) horses_[b * lanes::kWidth + j]->HoldSprint();
         }
     }
 }

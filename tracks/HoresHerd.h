@@ -1,5 +1,5 @@
-// The horses of one track advanced as one batch: one frame call for the herd, their numbers in
-// arrays eight at a time, written back to the horses and their scene objects once per frame.
+// The horses of one track advanced as one batch: their values kept in the herd's arrays between
+// frames, eight at a time, and each frame's place and turn written to their scene objects once.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -11,7 +11,8 @@ class HoresController;
 class HoresHerd : public ComponentOf<HoresHerd> {
 public:
     // The herd of the horse's track (its parent; a horse without one is a herd of its own), made
-    // on the first horse. Horses keep the order in which their objects were made.
+    // on the first horse. Horses keep the order in which their objects were made. A horse that
+    // joins brings its values into the herd's arrays; one that leaves takes them back.
     static HoresHerd* Join(HoresController* horse);
     void Leave(HoresController* horse);
     size_t Size() const { return horses_.size(); }
@@ -23,33 +24,45 @@ public:
     static void StepLane(HoresController& horse, float deltaTime);
 
     void Update() override;
+    // Horses still here (moved under another parent) take their values back.
+    void OnDestroy() override;
 
     HoresHerd() = default;
     // A copy starts empty: horses join the herd of their own track.
     HoresHerd(const HoresHerd& other) : ComponentOf<HoresHerd>(other) {}
 
 private:
-    // Eight lanes' numbers, one array per field of HorseLane, and the arrival radius. Lane i of the
-    // frame is horse i of the herd; a horse that does not run as a lane this frame (the general
-    // form, or gone on arrival) keeps its lane at rest and is not written back.
+    // Slot i of the herd is lane i % 8 of batch i / 8 and belongs to horse i. The horse's
+    // HorseValue fields point at their slot, so these arrays are the horse's values: a frame reads
+    // and writes them without touching the horse. Place and turn are the scene object's, read
+    // every frame (whoever moved the object, the frame starts from there).
     struct Batch {
-        float px[8], py[8], pz[8], tx[8], ty[8], tz[8], qy[8], qw[8], speed[8], moving[8], stationary[8], forward[8],
-            forwardVelocity[8], turn[8], turnVelocity[8], turnAmount[8], forwardAmount[8], radius[8];
-        int32_t arrived[8];
+        float px[8], py[8], pz[8], qy[8], qw[8];  // this frame, from the objects
+        float tx[8], ty[8], tz[8];                // Currat_target_pos
+        float speed[8], moving[8], stationary[8], radius[8];  // Speed, turn speeds, TargetRadios
+        float forward[8], forwardVelocity[8], turn[8], turnVelocity[8];  // the animation springs
+        float turnAmount[8], forwardAmount[8];                          // m_TurnAmount, m_ForwardAmount
+        bool fast[8];                                                   // IsFastHores
+        // This frame: all ones where the lane runs as a lane (others keep their values: the
+        // general form, a horse gone on arrival, the empty lanes of the last batch), the lanes
+        // that arrived, and how each runs.
+        int32_t steps[8], arrived[8];
+        enum class Run : uint8_t { Lane, General, Gone } run[8];
         bool anyGeneral;  // a lane of this batch takes the general form
     };
     static void StepBatches(Batch* batches, size_t count, float deltaTime, float decay);
     // Marks the lanes that arrived; whether any did, per batch, in `anyArrived`.
     static bool FindArrivals(Batch* batches, size_t count, uint8_t* anyArrived);
+    // Carries the horse's values into slot `slot`, or back into the horse (no batch).
+    static void Place(HoresController& horse, Batch* batch, size_t lane);
+    void Seat(size_t slot);  // horse `slot` into its slot
+    void Insert(size_t slot, HoresController* horse);
+
+    // Per slot. A frame reads only the objects; the horses when one arrives or takes the general
+    // form or holds a sprint. (The herd's own arrays are what a frame must bring back into the
+    // cache: they are kept small.)
     std::vector<HoresController*> horses_;
-    // This frame's lanes, one per horse: the horse, its track, and how it runs.
-    enum class Run : uint8_t { Lane, General, Gone };
-    struct Lane {
-        HoresController* horse;
-        const SceneObject* track;
-        Run run;
-    };
-    std::vector<Lane> lanes_;
+    std::vector<SceneObject*> objects_;
     std::vector<Batch> batches_;
     std::vector<uint8_t> anyArrived_;  // per batch, this frame
 };
