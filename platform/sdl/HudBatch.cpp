@@ -136,7 +136,8 @@ void HudBatch::RoundedOverShadow(float x0, float y0, float x1, float y1, float r
     auto joined = [&](float a0, float b0, float a1, float b1) {
         if (a1 <= a0 || b1 <= b0) return;
         Quad(a0, b0, a1, b1, a0 - cx, b1 - cy, a1 - cx, b0 - cy, at(b1), at(b0), 5, hw, hh, radius, border);
-        for (auto v = vertices_.end() - 6; v != vertices_.end(); ++v) v->drop = drop, v->softness = s, v->shadowAlpha = shadowAlpha;
+        for (auto v = vertices_.end() - 6; v != vertices_.end(); ++v)
+            v->drop = drop, v->softness = s, v->shadowAlpha = shadowAlpha;
     };
     // ... but for the hole: inside both the shadow's full-strength part (at least `s` inside its shape) and the
     // rectangle's plain part (past its border and edge smoothing), one plain quad of the colour the two blend to.

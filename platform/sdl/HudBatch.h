@@ -45,11 +45,11 @@ public:
     // A blurred rounded rectangle spreading `softness` pixels past its edge.
     void Shadow(float x0, float y0, float x1, float y1, float radius, float softness, Color c);
     // A rounded rectangle (as Rounded) over its own soft shadow (as Shadow, `drop` pixels lower). Under the
-    // rectangle the two are drawn in one pass, and where the shadow is at full strength under the rectangle's
-    // plain inside they are one quad of the colour they blend to, so those pixels are filled once instead of
-    // twice (the software rasteriser's cost is the fill).
-    // Pixels between heights `hiddenY0` and `hiddenY1` that an opaque piece drawn later covers all across
-    // (a raised button's face over its lip) are left out of the joined part.
+    // rectangle a black shadow and the rectangle are drawn in one pass (another colour as the two layers),
+    // and where the shadow is at full strength under the rectangle's plain inside they are one quad of the
+    // colour they blend to, so those pixels are filled once instead of twice (the software rasteriser's cost
+    // is the fill). Pixels between heights `hiddenY0` and `hiddenY1` that an opaque piece drawn later covers
+    // all across (a raised button's face over its lip) are left out of that quad.
     void RoundedOverShadow(float x0, float y0, float x1, float y1, float radius, float border, Color top, Color bottom,
                            float drop, float softness, Color shadow, float hiddenY0 = 0, float hiddenY1 = 0);
     // A glyph of the distance-field font; outline width in field units, its grey level and alpha.
