@@ -4,6 +4,9 @@
 #include <algorithm>
 
 namespace {
+Color Mix(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
 uint8_t B(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 }  // namespace
 
@@ -28,14 +31,25 @@ void HudBatch::Textured(float x0, float y0, float x1, float y1, const AtlasRect&
     Quad(x0, y0, x1, y1, r.u0, r.v0, r.u1, r.v1, top, bottom, 0, 0, 0, 0, 0);
 }
 
+void HudBatch::Textured(float x0, float y0, float x1, float y1, const AtlasRect& r, const AtlasRect& shown, Color top,
+                        Color bottom) {
+    if (r.w <= 0 || r.h <= 0 || shown.w <= 0 || shown.h <= 0) return;
+    // Fractions of the rectangle across (from its left) and down (from its top row, at y1).
+    const float fx0 = static_cast<float>(shown.x - r.x) / static_cast<float>(r.w);
+    const float fx1 = static_cast<float>(shown.x + shown.w - r.x) / static_cast<float>(r.w);
+    const float fTop = static_cast<float>(shown.y - r.y) / static_cast<float>(r.h);
+    const float fBottom = static_cast<float>(shown.y + shown.h - r.y) / static_cast<float>(r.h);
+    auto across = [](float a, float b, float f) { return a + (b - a) * f; };
+    Quad(across(x0, x1, fx0), across(y1, y0, fBottom), across(x0, x1, fx1), across(y1, y0, fTop), across(r.u0, r.u1, fx0),
+         across(r.v0, r.v1, fTop), across(r.u0, r.u1, fx1), across(r.v0, r.v1, fBottom), Mix(bottom, top, 1 - fTop),
+         Mix(bottom, top, 1 - fBottom), 0, 0, 0, 0, 0);
+}
+
 void HudBatch::Solid(float x0, float y0, float x1, float y1, const AtlasRect& white, Color c) {
     Quad(x0, y0, x1, y1, white.u0, white.v0, white.u1, white.v1, c, c, 0, 0, 0, 0, 0);
 }
 
 namespace {
-Color Mix(Color a, Color b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
 // `over` blended onto `under` (both straight alpha) as one colour that blends onto what lies below alike.
 Color Over(Color over, Color under) {
     const float a = over.a + (1 - over.a) * under.a;
@@ -97,44 +111,54 @@ void HudBatch::RoundedOverShadow(float x0, float y0, float x1, float y1, float r
                                  Color bottom, float drop, float softness, Color shadow, float hiddenY0,
                                  float hiddenY1) {
     if (x1 <= x0 || y1 <= y0) return;
-    const float hw = (x1 - x0) * 0.5f, hh = (y1 - y0) * 0.5f, s = std::max(softness, 0.5f);
-    radius = std::clamp(radius, 0.0f, std::min(hw, hh));
-    // The hole: inside both the shadow's full-strength part (at least `s` inside its shape) and the rectangle's
-    // plain part (past its border and edge smoothing).
-    const float shadowIn = Inset(radius, s), surfaceIn = Inset(radius, PlainDepth(border));
-    const float hx0 = x0 + std::max(shadowIn, surfaceIn), hx1 = x1 - std::max(shadowIn, surfaceIn);
-    const float hy0 = std::max(y0 - drop + shadowIn, y0 + surfaceIn), hy1 = std::min(y1 - drop - shadowIn, y1 - surfaceIn);
-    if (hx1 - hx0 < 8 || hy1 - hy0 < 8) {
+    // The joined shader knows black shadows only.
+    if (B(shadow.r) != 0 || B(shadow.g) != 0 || B(shadow.b) != 0) {
         Shadow(x0, y0 - drop, x1, y1 - drop, radius, softness, shadow);
         Rounded(x0, y0, x1, y1, radius, border, top, bottom);
         return;
     }
-    // The shadow around the hole, in four strips sharing the one shape.
-    const float sx0 = x0 - s, sx1 = x1 + s, sy0 = y0 - drop - s, sy1 = y1 - drop + s, scy = (y0 + y1) * 0.5f - drop;
-    const float cx = (x0 + x1) * 0.5f;
+    const float hw = (x1 - x0) * 0.5f, hh = (y1 - y0) * 0.5f, s = std::max(softness, 0.5f);
+    radius = std::clamp(radius, 0.0f, std::min(hw, hh));
+    const float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f, scy = cy - drop;
+    // The shadow where the rectangle does not lie over it, in strips sharing the one shape.
+    const float sx0 = x0 - s, sx1 = x1 + s, sy0 = y0 - drop - s, sy1 = y1 - drop + s, sideTop = std::min(y1, sy1);
     auto shadowPart = [&](float a0, float b0, float a1, float b1) {
+        if (a1 <= a0 || b1 <= b0) return;
         Quad(a0, b0, a1, b1, a0 - cx, b1 - scy, a1 - cx, b0 - scy, shadow, shadow, 3, hw, hh, radius, s);
     };
-    shadowPart(sx0, sy0, sx1, hy0);
-    shadowPart(sx0, hy1, sx1, sy1);
-    shadowPart(sx0, hy0, hx0, hy1);
-    shadowPart(hx1, hy0, sx1, hy1);
-    // The rectangle around the hole (its own plain inside where it reaches past the hole's strips), then the
-    // hole in the colour the two layers blend to.
-    auto surfacePart = [&](float a0, float b0, float a1, float b1) {
-        RoundedPart(a0, b0, a1, b1, x0, y0, x1, y1, radius, border, top, bottom, surfaceIn);
-    };
-    surfacePart(x0, y0, x1, hy0);
-    surfacePart(x0, hy1, x1, y1);
-    surfacePart(x0, hy0, hx0, hy1);
-    surfacePart(hx1, hy0, x1, hy1);
+    shadowPart(sx0, sy0, sx1, y0);
+    shadowPart(sx0, y1, sx1, sy1);
+    shadowPart(sx0, y0, x0, sideTop);
+    shadowPart(x1, y0, sx1, sideTop);
+    // Where it does, the two are drawn in one pass (mode 5), the pixels filled once instead of twice...
     auto at = [&](float y) { return Mix(bottom, top, (y - y0) / (y1 - y0)); };
-    const float hcy = (y0 + y1) * 0.5f;
+    const float shadowAlpha = B(shadow.a) / 255.0f;
+    auto joined = [&](float a0, float b0, float a1, float b1) {
+        if (a1 <= a0 || b1 <= b0) return;
+        Quad(a0, b0, a1, b1, a0 - cx, b1 - cy, a1 - cx, b0 - cy, at(b1), at(b0), 5, hw, hh, radius, border);
+        for (auto v = vertices_.end() - 6; v != vertices_.end(); ++v)
+            v->drop = drop, v->softness = s, v->shadowAlpha = shadowAlpha;
+    };
+    // ... but for the hole: inside both the shadow's full-strength part (at least `s` inside its shape) and the
+    // rectangle's plain part (past its border and edge smoothing), one plain quad of the colour the two blend to.
+    const float shadowIn = Inset(radius, s), surfaceIn = Inset(radius, PlainDepth(border));
+    const float hx0 = x0 + std::max(shadowIn, surfaceIn), hx1 = x1 - std::max(shadowIn, surfaceIn);
+    const float hy0 = std::max(y0 - drop + shadowIn, y0 + surfaceIn), hy1 = std::min(y1 - drop - shadowIn, y1 - surfaceIn);
+    if (hx1 - hx0 < 8 || hy1 - hy0 < 8) {
+        joined(x0, y0, x1, y1);
+        return;
+    }
+    joined(x0, y0, x1, hy0);
+    joined(x0, hy1, x1, y1);
+    joined(x0, hy0, hx0, hy1);
+    joined(hx1, hy0, x1, hy1);
     auto hole = [&](float b0, float b1) {
         if (b1 <= b0) return;
-        Quad(hx0, b0, hx1, b1, hx0 - cx, b1 - hcy, hx1 - cx, b0 - hcy, Over(at(b1), shadow), Over(at(b0), shadow), 4, hw, hh,
+        Quad(hx0, b0, hx1, b1, hx0 - cx, b1 - cy, hx1 - cx, b0 - cy, Over(at(b1), shadow), Over(at(b0), shadow), 4, hw, hh,
              radius, border);
     };
+    // Pixels between heights `hiddenY0` and `hiddenY1` that an opaque piece drawn later covers all across
+    // (a raised button's face over its lip) are left out of the hole.
     if (hiddenY1 > hiddenY0) {
         hole(hy0, std::min(hy1, hiddenY0));
         hole(std::max(hy0, hiddenY1), hy1);

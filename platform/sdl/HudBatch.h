@@ -10,8 +10,11 @@
 struct HudVertex {
     float x, y, u, v;
     uint8_t r, g, b, a;
-    float mode;  // 0 texture, 1 glyph, 2 rounded rectangle, 3 soft shadow, 4 plain (the colour as it is)
+    // 0 texture, 1 glyph, 2 rounded rectangle, 3 soft shadow, 4 plain (the colour as it is), 5 rounded
+    // rectangle over its own black soft shadow
+    float mode;
     float p0, p1, p2, p3;
+    float drop = 0, softness = 0, shadowAlpha = 0;  // mode 5's shadow
 };
 
 class HudBatch {
@@ -28,6 +31,10 @@ public:
 
     // An atlas rectangle stretched over x0..x1, y0..y1 (the rectangle's top row at y1).
     void Textured(float x0, float y0, float x1, float y1, const AtlasRect& r, Color top, Color bottom);
+    // The same, drawing only the part `shown` of the rectangle `r` (where the rest draws nothing): the
+    // pixels it covers sample the atlas exactly where the whole quad would.
+    void Textured(float x0, float y0, float x1, float y1, const AtlasRect& r, const AtlasRect& shown, Color top,
+                  Color bottom);
     // A solid rectangle (the atlas's white).
     void Solid(float x0, float y0, float x1, float y1, const AtlasRect& white, Color c);
     // A rounded rectangle with a vertical gradient and an optional darker border. A large one is a frame of
@@ -37,11 +44,12 @@ public:
     static float PlainInset(float radius, float border);
     // A blurred rounded rectangle spreading `softness` pixels past its edge.
     void Shadow(float x0, float y0, float x1, float y1, float radius, float softness, Color c);
-    // A rounded rectangle (as Rounded) over its own soft shadow (as Shadow, `drop` pixels lower). Where the
-    // shadow is at full strength under the rectangle's plain inside, the two are one quad of the colour they
-    // blend to, so those pixels are filled once instead of twice (the software rasteriser's cost is the fill).
-    // Pixels between heights `hiddenY0` and `hiddenY1` that an opaque piece drawn later covers all across
-    // (a raised button's face over its lip) are left out of the joined part.
+    // A rounded rectangle (as Rounded) over its own soft shadow (as Shadow, `drop` pixels lower). Under the
+    // rectangle a black shadow and the rectangle are drawn in one pass (another colour as the two layers),
+    // and where the shadow is at full strength under the rectangle's plain inside they are one quad of the
+    // colour they blend to, so those pixels are filled once instead of twice (the software rasteriser's cost
+    // is the fill). Pixels between heights `hiddenY0` and `hiddenY1` that an opaque piece drawn later covers
+    // all across (a raised button's face over its lip) are left out of that quad.
     void RoundedOverShadow(float x0, float y0, float x1, float y1, float radius, float border, Color top, Color bottom,
                            float drop, float softness, Color shadow, float hiddenY0 = 0, float hiddenY1 = 0);
     // A glyph of the distance-field font; outline width in field units, its grey level and alpha.

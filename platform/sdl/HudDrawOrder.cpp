@@ -11,6 +11,10 @@ HudShader HudShaderOf(const HudVertex& v) {
             return HudShader::Glyph;
         case 4:
             return HudShader::Plain;
+        case 3:
+            return HudShader::Shadow;
+        case 5:
+            return HudShader::ShapeOverShadow;
         default:
             return HudShader::Shape;
     }

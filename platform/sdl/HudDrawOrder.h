@@ -1,4 +1,4 @@
-// The HUD's quads regrouped by the shader each needs (pictures, glyphs, shapes, plain fills), one run per
+// The HUD's quads regrouped by the shader each needs (pictures, glyphs, shapes, plain fills, shadows), one run per
 // group, a quad moving ahead of others only when it overlaps none of those it passes: the picture is the
 // one painted in order. The software rasteriser runs every branch of a shader for every pixel, so one
 // shader for all kinds would cost each pixel the texture reads and the shape maths of all of them.
@@ -9,8 +9,8 @@
 
 #include "platform/sdl/HudBatch.h"
 
-enum class HudShader : uint8_t { Picture, Glyph, Shape, Plain };
-constexpr int kHudShaders = 4;
+enum class HudShader : uint8_t { Picture, Glyph, Shape, Plain, Shadow, ShapeOverShadow };
+constexpr int kHudShaders = 6;
 
 // The shader a quad of this vertex's mode is drawn with.
 HudShader HudShaderOf(const HudVertex& v);

@@ -155,7 +155,7 @@ void HudPainter::DrawImage(const UiNode& n, HudBatch& b, bool fullScreen, float 
     if (press > 0) tint = Shade(tint, 0.85f);
     switch (sp.kind) {
         case SpriteKind::Picture:
-            b.Textured(x0, y0, x1, y1, sp.rect, tint, tint);
+            b.Textured(x0, y0, x1, y1, sp.rect, sp.shown, tint, tint);
             break;
         case SpriteKind::Icon: {
             const float side = std::min(x1 - x0, y1 - y0);
@@ -167,7 +167,7 @@ void HudPainter::DrawImage(const UiNode& n, HudBatch& b, bool fullScreen, float 
                                     {0.1f, 0.12f, 0.22f, 0.78f * tint.a}, 2 * s, 3 * s, {0, 0, 0, 0.25f * tint.a});
                 half *= 0.78f;
             }
-            b.Textured(cx - half, cy - half, cx + half, cy + half, sp.rect, tint, tint);
+            b.Textured(cx - half, cy - half, cx + half, cy + half, sp.rect, sp.shown, tint, tint);
             break;
         }
         default: {
@@ -214,7 +214,8 @@ void HudPainter::DrawStars(float x0, float y0, float x1, float y1, float filled,
     for (int i = 0; i < 5; ++i) {
         const float cx = x0 + side * (static_cast<float>(i) + 0.5f), half = side * 0.46f;
         // An empty star is a dark shape; a full one the gold star; a part-filled one is cut.
-        b.Textured(cx - half, cy - half, cx + half, cy + half, star.rect, {0.2f, 0.22f, 0.3f, 0.9f}, {0.2f, 0.22f, 0.3f, 0.9f});
+        b.Textured(cx - half, cy - half, cx + half, cy + half, star.rect, star.shown, {0.2f, 0.22f, 0.3f, 0.9f},
+                   {0.2f, 0.22f, 0.3f, 0.9f});
         const float f = std::clamp(filled - static_cast<float>(i), 0.0f, 1.0f);
         if (f <= 0) continue;
         AtlasRect part = star.rect;
@@ -342,7 +343,7 @@ void HudPainter::DrawSparkles(const ParticleEffect& pe, const UiRect& rect, floa
         const float d = reach * (0.85f + 0.5f * t) * (0.85f + 0.3f * Hash01(id, i + 20));
         const float size = 14 * s * (1.0f - 0.5f * t);
         const float x = cx + std::cos(a) * d, y = cy + std::sin(a) * d;
-        b.Textured(x - size, y - size, x + size, y + size, star.rect, {1, 1, 1, 1 - t * t}, {1, 1, 1, 1 - t * t});
+        b.Textured(x - size, y - size, x + size, y + size, star.rect, star.shown, {1, 1, 1, 1 - t * t}, {1, 1, 1, 1 - t * t});
     }
 }
 
@@ -368,8 +369,8 @@ void HudPainter::PaintWorldEffects(Scene& scene, const Camera* camera, HudBatch&
             if (sp.z <= camera->nearClip) continue;
             const float size = 0.28f * static_cast<float>(pixelHeight) * 0.5f / (sp.z * tanHalf);
             const float squash = 0.35f + 0.65f * std::fabs(std::cos(t * 9.0f + static_cast<float>(i)));
-            b.Textured(sp.x - size * squash, sp.y - size, sp.x + size * squash, sp.y + size, coin.rect, {1, 1, 1, fade},
-                       {1, 1, 1, fade});
+            b.Textured(sp.x - size * squash, sp.y - size, sp.x + size * squash, sp.y + size, coin.rect, coin.shown,
+                       {1, 1, 1, fade}, {1, 1, 1, fade});
         }
     }
 }

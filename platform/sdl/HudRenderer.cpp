@@ -10,7 +10,7 @@
 #include "platform/sdl/TextureAtlas.h"
 
 // The quads are compared as bytes: a vertex has no padding.
-static_assert(sizeof(HudVertex) == 9 * sizeof(float) + 4);
+static_assert(sizeof(HudVertex) == 12 * sizeof(float) + 4);
 
 namespace {
 const char* kVs = R"(#version 330 core
@@ -19,17 +19,18 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aMode;
 layout(location = 4) in vec4 aParams;
+layout(location = 5) in vec3 aShadow;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
-flat out int vMode;
 out vec4 vParams;
+out vec3 vShadow;
 void main() {
     gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
     vUv = aUv;
     vColor = aColor;
-    vMode = int(aMode + 0.5);
     vParams = aParams;
+    vShadow = aShadow;
 })";
 
 // One fragment shader per kind of quad (HudShader's order), each declaring only what it reads.
@@ -58,28 +59,54 @@ void main() {
     R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
-flat in int vMode;
 in vec4 vParams;
 out vec4 fragColor;
 void main() {
+    // A rounded rectangle: its edge smoothed over a pixel, a border darkened inside it.
     vec2 q = abs(vUv) - vParams.xy + vParams.z;
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vParams.z;
-    if (vMode == 2) {
-        // A rounded rectangle: its edge smoothed over a pixel, a border darkened inside it.
-        float a = clamp(0.5 - d, 0.0, 1.0);
-        vec3 c = vColor.rgb;
-        if (vParams.w > 0.0) c = mix(c * 0.6, c, clamp(0.5 - (d + vParams.w), 0.0, 1.0));
-        fragColor = vec4(c, vColor.a * a);
-    } else {
-        // A soft shadow fading over `softness` pixels either side of the edge.
-        fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(-vParams.w, vParams.w, d)));
-    }
+    float a = clamp(0.5 - d, 0.0, 1.0);
+    vec3 c = vColor.rgb;
+    if (vParams.w > 0.0) c = mix(c * 0.6, c, clamp(0.5 - (d + vParams.w), 0.0, 1.0));
+    fragColor = vec4(c, vColor.a * a);
 })",
     R"(#version 330 core
 in vec4 vColor;
 out vec4 fragColor;
 void main() {
     fragColor = vColor;
+})",
+    R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vParams;
+out vec4 fragColor;
+void main() {
+    // A soft shadow of a rounded rectangle, fading over `softness` pixels either side of its edge.
+    vec2 q = abs(vUv) - vParams.xy + vParams.z;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vParams.z;
+    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(-vParams.w, vParams.w, d)));
+})",
+    R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vParams;
+in vec3 vShadow;
+out vec4 fragColor;
+float Box(vec2 p) {
+    vec2 q = abs(p) - vParams.xy + vParams.z;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vParams.z;
+}
+void main() {
+    // The rounded rectangle (as the shape shader) over its black shadow `drop` pixels lower (as the shadow
+    // shader), blended here so the pixel is filled once.
+    float d = Box(vUv);
+    vec3 c = vColor.rgb;
+    if (vParams.w > 0.0) c = mix(c * 0.6, c, clamp(0.5 - (d + vParams.w), 0.0, 1.0));
+    float a = vColor.a * clamp(0.5 - d, 0.0, 1.0);
+    float shadow = vShadow.z * (1.0 - smoothstep(-vShadow.y, vShadow.y, Box(vUv + vec2(0.0, vShadow.x))));
+    float both = a + shadow * (1.0 - a);
+    fragColor = vec4(both > 0.0 ? c * (a / both) : vec3(0.0), both);
 })",
 };
 }  // namespace
@@ -114,6 +141,8 @@ bool HudRenderer::Init(std::string& error) {
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(HudVertex, mode)));
     glEnableVertexAttribArray(4);
     glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(HudVertex, p0)));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(HudVertex, drop)));
     glBindVertexArray(0);
     glGenTextures(1, &texture_);
     return true;

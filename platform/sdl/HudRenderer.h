@@ -1,6 +1,6 @@
 // Draws a HudBatch over the frame with OpenGL: the atlas texture (re-uploaded where it changed) and a
 // few draw calls from one buffer, each run of quads with the shader of its kind (pictures, glyphs,
-// rounded rectangles and shadows, plain fills).
+// rounded rectangles, plain fills, shadows, rounded rectangles over their shadows).
 #pragma once
 #include <string>
 #include <vector>

@@ -323,6 +323,30 @@ std::vector<uint8_t> SpriteLibrary::DrawIcon(const std::string& icon) {
     return p.Bytes();
 }
 
+namespace {
+// The part of `r` (RGBA rows `rgba`, top to bottom) that holds every texel with some alpha, grown by one
+// texel each way: linear filtering reads the texels either side of a sample point, so outside this part
+// every sample is fully clear.
+AtlasRect ShownPart(const AtlasRect& r, const uint8_t* rgba, int atlasSize) {
+    int x0 = r.w, y0 = r.h, x1 = 0, y1 = 0;
+    for (int y = 0; y < r.h; ++y)
+        for (int x = 0; x < r.w; ++x)
+            if (rgba[(static_cast<size_t>(y) * r.w + x) * 4 + 3] != 0)
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
+    AtlasRect out = r;
+    if (x1 <= x0 || y1 <= y0) {
+        out.w = out.h = 0;
+    } else {
+        x0 = std::max(0, x0 - 1), y0 = std::max(0, y0 - 1), x1 = std::min(r.w, x1 + 1), y1 = std::min(r.h, y1 + 1);
+        out.x = r.x + x0, out.y = r.y + y0, out.w = x1 - x0, out.h = y1 - y0;
+    }
+    const float s = static_cast<float>(atlasSize);
+    out.u0 = static_cast<float>(out.x) / s, out.v0 = static_cast<float>(out.y) / s;
+    out.u1 = static_cast<float>(out.x + out.w) / s, out.v1 = static_cast<float>(out.y + out.h) / s;
+    return out;
+}
+}  // namespace
+
 SpriteLibrary::SpriteLibrary(TextureAtlas& atlas, std::filesystem::path spriteFolder)
     : atlas_(atlas), folder_(std::move(spriteFolder)) {}
 
@@ -341,6 +365,7 @@ Sprite SpriteLibrary::Make(const std::string& name) {
             PngImage img;
             if (PngFile::Read(png, img) && atlas_.Allocate(img.width, img.height, s.rect)) {
                 atlas_.Write(s.rect, img.rgba.data());
+                s.shown = ShownPart(s.rect, img.rgba.data(), atlas_.Size());
                 s.kind = SpriteKind::Picture;
                 s.aspect = static_cast<float>(img.width) / static_cast<float>(img.height);
                 return s;
@@ -365,6 +390,7 @@ Sprite SpriteLibrary::Make(const std::string& name) {
         const std::vector<uint8_t> px = DrawIcon(icon);
         if (!px.empty() && atlas_.Allocate(kIconSize, kIconSize, s.rect)) {
             atlas_.Write(s.rect, px.data());
+            s.shown = ShownPart(s.rect, px.data(), atlas_.Size());
             s.kind = SpriteKind::Icon;
             return s;
         }

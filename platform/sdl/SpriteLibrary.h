@@ -21,6 +21,9 @@ enum class SpriteKind {
 struct Sprite {
     SpriteKind kind = SpriteKind::Plain;
     AtlasRect rect;         // Icon and Picture
+    // The part of `rect` outside which every texel is clear, with a texel to spare for filtering: the
+    // rest of the rectangle draws nothing, so it is left out of the quads.
+    AtlasRect shown;
     Color base{1, 1, 1, 1};  // surface colour before the image's tint
     float aspect = 1;       // width over height of the picture
 };

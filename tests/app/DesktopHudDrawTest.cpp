@@ -1,5 +1,6 @@
 // The HUD's draw calls: large rounded rectangles drawn as rounded edges around a plain inside look as
-// the one shape, and quads regrouped by shader keep their order wherever two overlap.
+// the one shape, pictures drawn as their shown part look as the whole quad, and quads regrouped by
+// shader keep their order wherever two overlap.
 #ifdef FURLONG_HAVE_SDL
 #include <gtest/gtest.h>
 
@@ -10,8 +11,11 @@
 #include <vector>
 
 #include "HudPixelModel.h"
+#include "TempFolder.h"
 #include "platform/sdl/HudBatch.h"
 #include "platform/sdl/HudDrawOrder.h"
+#include "platform/sdl/PngFile.h"
+#include "platform/sdl/SpriteLibrary.h"
 
 namespace {
 double Area(const std::vector<HudVertex>& v, float mode) {
@@ -89,6 +93,65 @@ TEST(DesktopHudDrawTest, AnOpaqueFaceOverItsLipLeavesTheHiddenLipOutAndLooksTheS
     EXPECT_LT(filled(cut), filled(uncut) - 0.6 * (x1 - x0) * (y1 - y0));
 }
 
+TEST(DesktopHudDrawTest, APictureDrawnAsItsShownPartLooksAsTheWholeQuad) {
+    TempFolder dir;
+    // Clear but for a block off the centre whose left column is half clear, and a picture opaque to its edges.
+    PngImage blob;
+    blob.width = 40, blob.height = 30;
+    blob.rgba.assign(40 * 30 * 4, 0);
+    for (int y = 6; y < 20; ++y)
+        for (int x = 9; x < 31; ++x) {
+            uint8_t* p = &blob.rgba[(static_cast<size_t>(y) * 40 + x) * 4];
+            p[0] = 200, p[1] = static_cast<uint8_t>(80 + 4 * x), p[2] = static_cast<uint8_t>(40 + 8 * y), p[3] = x == 9 ? 128 : 255;
+        }
+    ASSERT_TRUE(PngFile::Write(dir / "blob.png", blob));
+    PngImage full;
+    full.width = full.height = 8;
+    full.rgba.assign(8 * 8 * 4, 255);
+    for (size_t i = 0; i < full.rgba.size(); i += 4) full.rgba[i] = static_cast<uint8_t>(i);
+    ASSERT_TRUE(PngFile::Write(dir / "full.png", full));
+    TextureAtlas atlas(256);
+    SpriteLibrary lib(atlas, dir.Path());
+    // The block's texels and one texel round them (what linear filtering reads), no more.
+    const Sprite& b = lib.Get("blob");
+    EXPECT_EQ(b.shown.x - b.rect.x, 8);
+    EXPECT_EQ(b.shown.y - b.rect.y, 5);
+    EXPECT_EQ(b.shown.w, 24);
+    EXPECT_EQ(b.shown.h, 16);
+    struct Case {
+        const char* sprite;
+        float x0, y0, x1, y1, keptAtMost;  // the share of the whole quad's area the shown part may keep
+    };
+    const Case cases[] = {
+        {"blob", 10.3f, 20.6f, 178.3f, 146.6f, 0.33f},  // stretched: the filtered fringe lies past the block
+        {"blob", 5.5f, 7.25f, 22.5f, 20.25f, 0.33f},     // shrunk
+        {"lock", 12, 40, 180, 208, 0.6f},                // our drawn icons, stretched and shrunk
+        {"coin", 30.2f, 30.7f, 85.6f, 86.1f, 1},
+        {"star", 3, 5, 31, 33, 1},
+        {"full", 0, 0, 100, 60, 1},  // nothing to leave out
+    };
+    const Color tint{1, 0.9f, 0.8f, 0.9f};
+    for (const Case& c : cases) {
+        const Sprite& sp = lib.Get(c.sprite);
+        ASSERT_GT(sp.rect.w, 0) << c.sprite;
+        HudBatch whole, part;
+        whole.Textured(c.x0, c.y0, c.x1, c.y1, sp.rect, tint, tint);
+        part.Textured(c.x0, c.y0, c.x1, c.y1, sp.rect, sp.shown, tint, tint);
+        float worst = 0;
+        for (float y = std::floor(c.y0) - 1.5f; y < c.y1 + 2; y += 1)
+            for (float x = std::floor(c.x0) - 1.5f; x < c.x1 + 2; x += 1) {
+                HudPixel p, q;
+                p.atlas = q.atlas = &atlas;
+                p.Blend(whole.Vertices(), x, y);
+                q.Blend(part.Vertices(), x, y);
+                worst = std::max({worst, std::fabs(p.r - q.r), std::fabs(p.g - q.g), std::fabs(p.b - q.b)});
+            }
+        EXPECT_LT(worst, 0.25f / 255) << c.sprite;
+        EXPECT_LE(Area(part.Vertices(), 0), Area(whole.Vertices(), 0) * c.keptAtMost + 1e-3) << c.sprite;
+    }
+    EXPECT_EQ(lib.Get("full").shown.w, 8);
+}
+
 // A quad of `mode` over x0..x1, y0..y1, tagged with `tag` in its texture coordinate, turned by `turn`
 // radians about its centre.
 void AddQuad(std::vector<HudVertex>& out, float mode, float x0, float y0, float x1, float y1, float tag, float turn = 0) {
@@ -119,13 +182,13 @@ TEST(DesktopHudDrawTest, RegroupedQuadsKeepTheirOrderWhereverTwoOverlap) {
         seed = seed * 1664525u + 1013904223u;
         return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.0f;
     };
-    const float modes[] = {0, 1, 2, 3, 4};
+    const float modes[] = {0, 1, 2, 3, 4, 5};
     for (int round = 0; round < 20; ++round) {
         std::vector<HudVertex> quads;
         const int count = 50 + round * 20;
         for (int i = 0; i < count; ++i) {
             const float x = next(-80, 560), y = next(-80, 1000), w = next(4, i % 7 == 0 ? 600 : 120), h = next(4, 160);
-            AddQuad(quads, modes[static_cast<int>(next(0, 4.999f))], x, y, x + w, y + h, static_cast<float>(i),
+            AddQuad(quads, modes[static_cast<int>(next(0, 5.999f))], x, y, x + w, y + h, static_cast<float>(i),
                     i % 5 == 0 ? next(-1, 1) : 0);
         }
         HudDrawOrder order;
@@ -168,7 +231,7 @@ TEST(DesktopHudDrawTest, SideBySideStacksShareTheirDrawCalls) {
     HudDrawOrder order;
     order.Plan(quads, 540, 960);
     ASSERT_EQ(order.Runs().size(), 4u);
-    EXPECT_EQ(order.Runs()[0].shader, HudShader::Shape);
+    EXPECT_EQ(order.Runs()[0].shader, HudShader::Shadow);
     EXPECT_EQ(order.Runs()[3].shader, HudShader::Glyph);
     // Planned again, a frame reuses what the last one built and gives the same.
     const std::vector<HudVertex> first = order.Vertices();
