@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 #include "platform/sdl/HudBatch.h"
 #include "platform/sdl/TextureAtlas.h"
@@ -33,8 +34,27 @@ void main() {
     vShadow = aShadow;
 })";
 
+// The start of the shaders of rounded rectangles and their shadows: the box's signed distance and its
+// darkened border, written once for all of them.
+const std::string kRounded = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vParams;
+out vec4 fragColor;
+// Distance from the edge of the rounded rectangle (half size vParams.xy, corner radius vParams.z).
+float Box(vec2 p) {
+    vec2 q = abs(p) - vParams.xy + vParams.z;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vParams.z;
+}
+// The colour with a border of vParams.w pixels darkened inside the edge.
+vec3 Bordered(vec3 c, float d) {
+    if (vParams.w > 0.0) c = mix(c * 0.6, c, clamp(0.5 - (d + vParams.w), 0.0, 1.0));
+    return c;
+}
+)";
+
 // One fragment shader per kind of quad (HudShader's order), each declaring only what it reads.
-const char* kFs[kHudShaders] = {
+const std::string kFs[kHudShaders] = {
     R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
@@ -56,19 +76,11 @@ void main() {
     float edge = smoothstep(0.5 - vParams.x - w, 0.5 - vParams.x + w, d) * vParams.z;
     fragColor = vec4(mix(vec3(vParams.y), vColor.rgb, fill), mix(edge, vColor.a, fill));
 })",
-    R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-in vec4 vParams;
-out vec4 fragColor;
+    kRounded + R"(
 void main() {
     // A rounded rectangle: its edge smoothed over a pixel, a border darkened inside it.
-    vec2 q = abs(vUv) - vParams.xy + vParams.z;
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vParams.z;
-    float a = clamp(0.5 - d, 0.0, 1.0);
-    vec3 c = vColor.rgb;
-    if (vParams.w > 0.0) c = mix(c * 0.6, c, clamp(0.5 - (d + vParams.w), 0.0, 1.0));
-    fragColor = vec4(c, vColor.a * a);
+    float d = Box(vUv);
+    fragColor = vec4(Bordered(vColor.rgb, d), vColor.a * clamp(0.5 - d, 0.0, 1.0));
 })",
     R"(#version 330 core
 in vec4 vColor;
@@ -76,33 +88,18 @@ out vec4 fragColor;
 void main() {
     fragColor = vColor;
 })",
-    R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-in vec4 vParams;
-out vec4 fragColor;
+    kRounded + R"(
 void main() {
     // A soft shadow of a rounded rectangle, fading over `softness` pixels either side of its edge.
-    vec2 q = abs(vUv) - vParams.xy + vParams.z;
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vParams.z;
-    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(-vParams.w, vParams.w, d)));
+    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(-vParams.w, vParams.w, Box(vUv))));
 })",
-    R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-in vec4 vParams;
+    kRounded + R"(
 in vec3 vShadow;
-out vec4 fragColor;
-float Box(vec2 p) {
-    vec2 q = abs(p) - vParams.xy + vParams.z;
-    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vParams.z;
-}
 void main() {
     // The rounded rectangle (as the shape shader) over its black shadow `drop` pixels lower (as the shadow
     // shader), blended here so the pixel is filled once.
     float d = Box(vUv);
-    vec3 c = vColor.rgb;
-    if (vParams.w > 0.0) c = mix(c * 0.6, c, clamp(0.5 - (d + vParams.w), 0.0, 1.0));
+    vec3 c = Bordered(vColor.rgb, d);
     float a = vColor.a * clamp(0.5 - d, 0.0, 1.0);
     float shadow = vShadow.z * (1.0 - smoothstep(-vShadow.y, vShadow.y, Box(vUv + vec2(0.0, vShadow.x))));
     float both = a + shadow * (1.0 - a);
@@ -120,7 +117,7 @@ HudRenderer::~HudRenderer() {
 bool HudRenderer::Init(std::string& error) {
     for (int k = 0; k < kHudShaders; ++k) {
         Shader& sh = shaders_[k];
-        if (!sh.program.Build(kVs, kFs[k], error)) return false;
+        if (!sh.program.Build(kVs, kFs[k].c_str(), error)) return false;
         sh.uScreen = sh.program.Uniform("uScreen");
         sh.program.Use();
         if (const int atlas = sh.program.Uniform("uAtlas"); atlas >= 0) glUniform1i(atlas, 0);
