@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -305,6 +304,17 @@ void ReachAt(const Body& body, Vector3 s, float& reach, float& low, float& high)
     high = cy + hy + kSlack;
 }
 
+// The box an upright body at `p` covers in every heading, from ReachAt's figures.
+Aabb ReachBox(Vector3 p, float reach, float low, float high) {
+    return {{p.x - reach, p.y + low, p.z - reach}, {p.x + reach, p.y + high, p.z + reach}};
+}
+
+// Grows `into` to hold `b`.
+void Enclose(Aabb& into, const Aabb& b) {
+    into.min = {std::min(into.min.x, b.min.x), std::min(into.min.y, b.min.y), std::min(into.min.z, b.min.z)};
+    into.max = {std::max(into.max.x, b.max.x), std::max(into.max.y, b.max.y), std::max(into.max.z, b.max.z)};
+}
+
 // Calls look(i) once for each static listed in the grid cells under `box`, and for each big one;
 // look checks the bounds itself.
 template <class Look>
@@ -343,11 +353,7 @@ void FindNear(WorldState& st, Body& body, const Pose& pose, bool upright) {
         ReachAt(body, pose.s, body.reach, body.low, body.high);
         body.clearAt = pose.p;
         body.clearScale = pose.s;
-        const Vector3 p = pose.p;
-        around = {{std::min(around.min.x, p.x - body.reach), std::min(around.min.y, p.y + body.low),
-                   std::min(around.min.z, p.z - body.reach)},
-                  {std::max(around.max.x, p.x + body.reach), std::max(around.max.y, p.y + body.high),
-                   std::max(around.max.z, p.z + body.reach)}};
+        Enclose(around, ReachBox(pose.p, body.reach, body.low, body.high));
     }
     const Aabb wide{around.min - kClearMargin, around.max + kClearMargin};
     uint32_t found = 0;
@@ -414,22 +420,16 @@ bool ScanGroup(WorldState& st, const WorldState::Group& g, Vector3 offset, size_
     const SceneObject* const* objects = st.groupObjects.data();
     for (uint32_t b = g.first, end = g.end; b < end; ++b) {
         const SceneObject& o = *objects[b];
-        // The scale compared bit for bit, which costs less than three float compares: the group's
-        // scale is finite, so only a zero of the other sign is missed, and such a body is stepped
-        // the general way.
-        if (o.Parent() != root || o.localRotation.x != 0 || o.localRotation.z != 0 ||
-            std::memcmp(&o.localScale, &scale, sizeof scale) != 0) {
+        // Another parent, a tilt or another scale than the group's reach was measured at: the general way.
+        if (o.Parent() != root || o.localRotation.x != 0 || o.localRotation.z != 0 || !(o.localScale == scale)) {
             st.loose.push_back(b);
             continue;
         }
         // As WorldPose composes it under a root that neither turns nor scales.
         const float x = o.localPosition.x + offset.x, y = o.localPosition.y + offset.y, z = o.localPosition.z + offset.z;
-        const Aabb box{{x - reach, y + low, z - reach}, {x + reach, y + high, z + reach}};
+        const Aabb box = ReachBox({x, y, z}, reach, low, high);
         if (!Inside(box, clear)) inside = false;
-        if (all) {
-            all->min = {std::min(all->min.x, box.min.x), std::min(all->min.y, box.min.y), std::min(all->min.z, box.min.z)};
-            all->max = {std::max(all->max.x, box.max.x), std::max(all->max.y, box.max.y), std::max(all->max.z, box.max.z)};
-        }
+        if (all) Enclose(*all, box);
         for (const Aabb* s = statics; s != staticsEnd; ++s) {
             if (box.min.x <= s->max.x && box.max.x >= s->min.x && box.min.z <= s->max.z && box.max.z >= s->min.z &&
                 box.min.y <= s->max.y && box.max.y >= s->min.y) {
@@ -479,7 +479,7 @@ void StepGroups(WorldState& st, std::vector<Pair>& now) {
             const WorldState::Reach& r = st.reaches[b];
             const SceneObject& o = *st.groupObjects[b];
             const Vector3 p = o.localPosition + offset;
-            const Aabb reach{{p.x - r.reach, p.y + r.low, p.z - r.reach}, {p.x + r.reach, p.y + r.high, p.z + r.reach}};
+            const Aabb reach = ReachBox(p, r.reach, r.low, r.high);
             const Pose pose{p, o.localRotation, o.localScale};
             std::optional<Aabb> bounds;
             st.candidates.clear();
@@ -745,12 +745,8 @@ void PhysicsWorld::RebuildStatic() {
         const Aabb empty{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
         st.cellBounds.assign(static_cast<size_t>(st.nx) * st.nz, empty);
         for (size_t k = 0; k + 1 < st.cellStart.size(); ++k)
-            for (uint32_t j = st.cellStart[k]; j < st.cellStart[k + 1]; ++j) {
-                const Aabb& b = st.statics[st.cellItems[j]].bounds;
-                Aabb& u = st.cellBounds[k];
-                u.min = {std::min(u.min.x, b.min.x), std::min(u.min.y, b.min.y), std::min(u.min.z, b.min.z)};
-                u.max = {std::max(u.max.x, b.max.x), std::max(u.max.y, b.max.y), std::max(u.max.z, b.max.z)};
-            }
+            for (uint32_t j = st.cellStart[k]; j < st.cellStart[k + 1]; ++j)
+                Enclose(st.cellBounds[k], st.statics[st.cellItems[j]].bounds);
     }
     st.clear.assign(st.bodies.size(), {});
     st.seen.assign(st.statics.size(), 0);
@@ -811,8 +807,7 @@ void PhysicsWorld::Step(Scene& scene) {
         if (placed && body.nearCount == 0) {
             // Falling bodies are tested against the reach box, which holds the exact one.
             if (anyMoving)
-                body.bounds = {{pose.p.x - body.reach, pose.p.y + body.low, pose.p.z - body.reach},
-                               {pose.p.x + body.reach, pose.p.y + body.high, pose.p.z + body.reach}};
+                body.bounds = ReachBox(pose.p, body.reach, body.low, body.high);
             return;
         }
         body.bounds = BoxUnder(pose, body.center, body.half);
