@@ -5,29 +5,23 @@
 
 #include "platform/Clock.h"
 
-size_t Animator::Param(std::string_view name) {
-    for (size_t i = 0; i < params_.size(); ++i)
-        if (params_[i].name == name) return i;
+Animator::Parameter& Animator::Param(std::string_view name) {
+    for (auto& p : params_)
+        if (p.name == name) return p;
     params_.push_back({std::string(name)});
-    values_.push_back(0.0f);
-    return params_.size() - 1;
+    return params_.back();
 }
 
-const Animator::Parameter* Animator::Find(std::string_view name, size_t* index) const {
-    for (size_t i = 0; i < params_.size(); ++i)
-        if (params_[i].name == name) {
-            if (index) *index = i;
-            return &params_[i];
-        }
+const Animator::Parameter* Animator::Find(std::string_view name) const {
+    for (auto& p : params_)
+        if (p.name == name) return &p;
     return nullptr;
 }
 
 void Animator::SetFloat(std::string_view name, float target, float dampTime, float deltaTime) {
-    const size_t i = Param(name);
-    Parameter& p = params_[i];
-    float& value = values_[i];
+    Parameter& p = Param(name);
     if (dampTime <= 0.0f) {
-        value = target;
+        p.value = target;
         p.velocity = 0;
         return;
     }
@@ -35,33 +29,31 @@ void Animator::SetFloat(std::string_view name, float target, float dampTime, flo
     const float omega = 2.0f / dampTime;
     const float x = omega * deltaTime;
     const float exp = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    const float change = value - target;
+    const float change = p.value - target;
     const float temp = (p.velocity + omega * change) * deltaTime;
     p.velocity = (p.velocity - omega * temp) * exp;
-    value = target + (change + temp) * exp;
+    p.value = target + (change + temp) * exp;
 }
 
 Animator::Animator(const Animator& other)
-    : ComponentOf<Animator>(other), params_(other.params_), values_(other.values_), plays_(other.plays_),
-      state_(other.state_) {
-    for (size_t i = 0; i < params_.size(); ++i)
-        if (params_[i].shownFrom) {
-            values_[i] = *params_[i].shownFrom;
-            params_[i].shownFrom = nullptr;
+    : ComponentOf<Animator>(other), params_(other.params_), plays_(other.plays_), state_(other.state_) {
+    for (Parameter& p : params_)
+        if (p.shownFrom) {
+            p.value = *p.shownFrom;
+            p.shownFrom = nullptr;
         }
 }
 
 void Animator::ShowFloatFrom(std::string_view name, const float* place) {
-    const size_t i = Param(name);
-    Parameter& p = params_[i];
-    if (!place && p.shownFrom) values_[i] = *p.shownFrom;
+    Parameter& p = Param(name);
+    if (!place && p.shownFrom) p.value = *p.shownFrom;
     p.shownFrom = place;
 }
 
 float Animator::GetFloat(std::string_view name) const {
-    size_t i = 0;
-    if (!Find(name, &i)) return 0.0f;
-    return params_[i].shownFrom ? *params_[i].shownFrom : values_[i];
+    const Parameter* p = Find(name);
+    if (!p) return 0.0f;
+    return p->shownFrom ? *p->shownFrom : p->value;
 }
 
 int Animator::GetInteger(std::string_view name) const {

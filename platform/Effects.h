@@ -16,14 +16,14 @@ public:
 
     // Moves the float toward `target` with a damping time over `deltaTime` (critically damped).
     void SetFloat(std::string_view name, float target, float dampTime, float deltaTime);
-    void SetFloat(std::string_view name, float value) { values_[Param(name)] = value; }
+    void SetFloat(std::string_view name, float value) { Param(name).value = value; }
     // The float shows the value at `place`, which its owner keeps and changes there anyway (a
     // horse's animation springs), instead of a value set on the animator; nullptr ends that and the
     // animator keeps the last value shown. The owner sets it there only: a value set on the
     // animator meanwhile is not shown. The owner calls again before `place` goes or moves.
     void ShowFloatFrom(std::string_view name, const float* place);
     float GetFloat(std::string_view name) const;
-    void SetInteger(std::string_view name, int value) { params_[Param(name)].integer = value; }
+    void SetInteger(std::string_view name, int value) { Param(name).integer = value; }
     int GetInteger(std::string_view name) const;
     void Play(const std::string& state);
     const std::string& State() const { return state_; }
@@ -34,15 +34,13 @@ private:
     // renderer reads two floats of every horse each frame).
     struct Parameter {
         std::string name;
-        float velocity = 0;
+        float value = 0, velocity = 0;
         int integer = 0;
         const float* shownFrom = nullptr;  // see ShowFloatFrom
     };
-    // The parameter's index, added if new.
-    size_t Param(std::string_view name);
-    const Parameter* Find(std::string_view name, size_t* index = nullptr) const;
+    Parameter& Param(std::string_view name);  // added if new
+    const Parameter* Find(std::string_view name) const;
     std::vector<Parameter> params_;
-    std::vector<float> values_;  // per parameter
     std::unordered_map<std::string, int> plays_;
     std::string state_;
 };
