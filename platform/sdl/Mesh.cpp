@@ -162,6 +162,26 @@ void Mesh::Append(const Mesh& other, const Mat4& m) {
     }
 }
 
+void Mesh::AppendFacing(const Mesh& other, const Mat4& m, Vector3 eye) {
+    const Mat4 nm = m.NormalMatrix();
+    const std::vector<Vertex3D>& in = other.vertices;
+    for (size_t i = 0; i + 2 < in.size(); i += 3) {
+        const Vector3 p[3] = {m.TransformPoint({in[i].x, in[i].y, in[i].z}), m.TransformPoint({in[i + 1].x, in[i + 1].y, in[i + 1].z}),
+                              m.TransformPoint({in[i + 2].x, in[i + 2].y, in[i + 2].z})};
+        // The renderer draws the faces that wind clockwise on the screen, which are those whose
+        // winding normal points to the eye's side of their plane. Only faces turned away by more
+        // than about a twentieth of a degree are dropped here, well clear of rounding.
+        const Vector3 n = Vector3::Cross(p[1] - p[0], p[2] - p[0]), toEye = eye - p[0];
+        const float facing = Vector3::Dot(n, toEye);
+        if (facing < 0 && facing * facing > 1e-6f * n.SqrMagnitude() * toEye.SqrMagnitude()) continue;
+        for (int k = 0; k < 3; ++k) {
+            const Vertex3D& v = in[i + static_cast<size_t>(k)];
+            const Vector3 vn = nm.TransformDirection({v.nx, v.ny, v.nz}).Normalized();
+            vertices.push_back({p[k].x, p[k].y, p[k].z, vn.x, vn.y, vn.z, v.r, v.g, v.b, v.a});
+        }
+    }
+}
+
 void Mesh::Append(const Mesh& other) { vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end()); }
 
 void Mesh::Bounds(Vector3& centre, float& radius) const {

@@ -40,6 +40,10 @@ public:
     // Appends `other` placed by `m` (normals through the normal matrix).
     void Append(const Mesh& other, const Mat4& m);
     void Append(const Mesh& other);
+    // Appends the triangles of `other` placed by `m` that may face an eye at `eye` (world space):
+    // a triangle turned clearly away is left out, as the renderer's back-face culling would drop
+    // it after shading its corners. Faces close to edge-on are kept, for the renderer to decide.
+    void AppendFacing(const Mesh& other, const Mat4& m, Vector3 eye);
 
     // Bounding sphere of the vertices (centre and radius), for culling.
     void Bounds(Vector3& centre, float& radius) const;

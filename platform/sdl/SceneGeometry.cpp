@@ -150,7 +150,12 @@ void SceneGeometry::Collect(Scene& scene, const Camera* camera, float aspect, fl
             scratch_.Clear();
             const Color coat = ShapeBuilder::Tint(*m);
             HorseRig::Build(scratch_, g.gait.Pose(), coat, HorseRig::SilksFor(coat), detailed);
-            opaque_.Append(scratch_, world * Mat4::Scale(m->size));
+            // Most of a horse's faces are turned from the camera: they are left out before the
+            // renderer shades their corners for nothing.
+            if (camera)
+                opaque_.AppendFacing(scratch_, world * Mat4::Scale(m->size), camera->Object()->Position());
+            else
+                opaque_.Append(scratch_, world * Mat4::Scale(m->size));
             AddBlobShadow(*o, size);
             ++drawn_;
             continue;
