@@ -65,7 +65,7 @@ void SceneGeometry::AddShadow(const std::vector<Vertex3D>& v, float planeY, Mesh
     }
 }
 
-void SceneGeometry::AddBlobShadow(const SceneObject& horse, Vector3 size) {
+void SceneGeometry::AddBlobShadow(const SceneObject& horse, Vector3 size, Mesh& out) {
     const Vector3 l = LightDirection();
     const Vector3 p = horse.Position();
     const Vector3 fwd = horse.Forward();
@@ -84,7 +84,7 @@ void SceneGeometry::AddBlobShadow(const SceneObject& horse, Vector3 size) {
         return Vertex3D{q.x, y, q.z, 0, 1, 0, 0, 0, 0, 255};
     };
     const Vertex3D centre{c.x, y, c.z, 0, 1, 0, 0, 0, 0, 255};
-    for (int k = 0; k < n; ++k) shadows_.vertices.insert(shadows_.vertices.end(), {centre, at(k), at(k + 1)});
+    for (int k = 0; k < n; ++k) out.vertices.insert(out.vertices.end(), {centre, at(k), at(k + 1)});
 }
 
 void SceneGeometry::Collect(Scene& scene, const Camera* camera, float aspect, float deltaTime, float time) {
@@ -152,11 +152,15 @@ void SceneGeometry::Collect(Scene& scene, const Camera* camera, float aspect, fl
             HorseRig::Build(scratch_, g.gait.Pose(), coat, HorseRig::SilksFor(coat), detailed);
             // Most of a horse's faces are turned from the camera: they are left out before the
             // renderer shades their corners for nothing.
+            placed_.Clear();
             if (camera)
-                opaque_.AppendFacing(scratch_, world * Mat4::Scale(m->size), camera->Object()->Position());
+                placed_.AppendFacing(scratch_, world * Mat4::Scale(m->size), camera->Object()->Position());
             else
-                opaque_.Append(scratch_, world * Mat4::Scale(m->size));
-            AddBlobShadow(*o, size);
+                placed_.Append(scratch_, world * Mat4::Scale(m->size));
+            opaque_.Add(placed_.vertices);
+            shadow_.Clear();
+            AddBlobShadow(*o, size, shadow_);
+            shadows_.Add(shadow_.vertices);
             ++drawn_;
             continue;
         } else {
@@ -176,15 +180,17 @@ void SceneGeometry::Collect(Scene& scene, const Camera* camera, float aspect, fl
                 ++culled_;
                 continue;
             }
-            if (rebuilt || c.placed.vertices.empty() || std::memcmp(c.placedBy.m, world.m, sizeof world.m) != 0) {
-                c.placed.Clear();
-                c.placed.Append(c.mesh, world);
+            if (rebuilt || c.placed.Empty() || std::memcmp(c.placedBy.m, world.m, sizeof world.m) != 0) {
+                placed_.Clear();
+                placed_.Append(c.mesh, world);
+                c.placed.Pack(placed_.vertices);
                 c.placedBy = world;
-                c.shadow.Clear();
-                if (ShapeBuilder::CastsShadow(m->shape)) AddShadow(c.placed.vertices, o->Position().y, c.shadow);
+                shadow_.Clear();
+                if (ShapeBuilder::CastsShadow(m->shape)) AddShadow(placed_.vertices, o->Position().y, shadow_);
+                c.shadow.Pack(shadow_.vertices);
             }
-            (m->shape == "ground" ? ground_ : opaque_).Append(c.placed);
-            shadows_.Append(c.shadow);
+            (m->shape == "ground" ? ground_ : opaque_).Add(c.placed);
+            shadows_.Add(c.shadow);
         }
         ++drawn_;
     }

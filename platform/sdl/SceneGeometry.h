@@ -8,6 +8,7 @@
 
 #include "platform/sdl/HorseGait.h"
 #include "platform/sdl/Mesh.h"
+#include "platform/sdl/TrianglePacker.h"
 
 class Camera;
 class Model;
@@ -19,10 +20,10 @@ public:
     // `deltaTime` advances the horses' strides; `time` moves what waves. A null camera culls nothing.
     void Collect(Scene& scene, const Camera* camera, float aspect, float deltaTime, float time);
     // Everything lit but the ground, and the ground apart: drawn last, it is shaded only where
-    // nothing stands on it.
-    const Mesh& Opaque() const { return opaque_; }
-    const Mesh& Ground() const { return ground_; }
-    const Mesh& Shadows() const { return shadows_; }
+    // nothing stands on it. Packed for drawing, in the order the models were gathered.
+    const TrianglePacker& Opaque() const { return opaque_; }
+    const TrianglePacker& Ground() const { return ground_; }
+    const TrianglePacker& Shadows() const { return shadows_; }
     int DrawnModels() const { return drawn_; }
     int CulledModels() const { return culled_; }
     int FarHorses() const { return farHorses_; }
@@ -42,19 +43,21 @@ private:
         Vector3 centre;
         float radius = 0;
         uint64_t seen = 0;
-        // The mesh placed in the world and its shadow, kept while the model stands still: most
-        // of the scene does not move, and placing it again each frame gives the same vertices.
+        // The mesh placed in the world and its shadow, packed and kept while the model stands
+        // still: most of the scene does not move, and placing and packing it again each frame
+        // gives the same vertices.
         Mat4 placedBy;
-        Mesh placed, shadow;
+        TrianglePacker placed, shadow;
     };
     struct Gait {
         HorseGait gait;
         uint64_t seen = 0;
     };
     static void AddShadow(const std::vector<Vertex3D>& placed, float planeY, Mesh& out);
-    void AddBlobShadow(const SceneObject& horse, Vector3 size);
+    static void AddBlobShadow(const SceneObject& horse, Vector3 size, Mesh& out);
 
-    Mesh opaque_, ground_, shadows_, scratch_;
+    TrianglePacker opaque_, ground_, shadows_;
+    Mesh scratch_, placed_, shadow_;
     std::unordered_map<const Model*, Cached> cache_;
     std::unordered_map<const Model*, Gait> gaits_;
     uint64_t frame_ = 0;

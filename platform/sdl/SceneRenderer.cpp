@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <cstddef>
+#include <span>
 
 #include "platform/Camera.h"
 #include "platform/SceneObject.h"
@@ -177,9 +178,8 @@ void SceneRenderer::Draw(const SceneGeometry& geometry, const Camera* camera, in
         glBindVertexArray(0);
         glDepthMask(GL_TRUE);
     };
-    const auto& opaque = geometry.Opaque().vertices;
-    const auto& shadows = geometry.Shadows().vertices;
-    if (!camera || opaque.size() + geometry.Ground().vertices.size() + shadows.size() == 0) {
+    const TrianglePacker &opaque = geometry.Opaque(), &ground = geometry.Ground(), &shadows = geometry.Shadows();
+    if (!camera || (opaque.Empty() && ground.Empty() && shadows.Empty())) {
         drawSky();
         return;
     }
@@ -201,9 +201,7 @@ void SceneRenderer::Draw(const SceneGeometry& geometry, const Camera* camera, in
     };
 
     // One upload per frame: the flat and the smooth faces of the scene, those of the ground, then
-    // the shadows behind them.
-    packer_.Pack(opaque);
-    groundPacker_.Pack(geometry.Ground().vertices);
+    // the shadows.
     struct Batch {
         const TrianglePacker::Part& part;
         bool flat;
@@ -211,34 +209,32 @@ void SceneRenderer::Draw(const SceneGeometry& geometry, const Camera* camera, in
         GLenum depthFunc;
         size_t firstVertex = 0, firstIndex = 0;
     };
-    Batch batches[] = {{packer_.Flat(), true, GL_LEQUAL},
-                       {packer_.Smooth(), false, GL_LEQUAL},
-                       {groundPacker_.Flat(), true, GL_LESS},
-                       {groundPacker_.Smooth(), false, GL_LESS}};
+    // The shadows' kind and depth test are their own pass's.
+    Batch batches[] = {{opaque.Flat(), true, GL_LEQUAL},  {opaque.Smooth(), false, GL_LEQUAL},
+                       {ground.Flat(), true, GL_LESS},    {ground.Smooth(), false, GL_LESS},
+                       {shadows.Flat(), true, GL_LEQUAL}, {shadows.Smooth(), true, GL_LEQUAL}};
+    const std::span<const Batch> lit(batches, 4), shade(batches + 4, 2);
     size_t vertexCount = 0, indexCount = 0;
     for (Batch& b : batches) {
         b.firstVertex = vertexCount, b.firstIndex = indexCount;
         vertexCount += b.part.vertices.size(), indexCount += b.part.indices.size();
     }
-    const size_t shadowFirst = vertexCount;
     const size_t vertexBytes = sizeof(Vertex3D), indexBytes = sizeof(uint32_t);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>((vertexCount + shadows.size()) * vertexBytes), nullptr,
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount * vertexBytes), nullptr, GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount * indexBytes), nullptr, GL_STREAM_DRAW);
-    const auto putVertices = [&](size_t first, const std::vector<Vertex3D>& v) {
-        if (!v.empty())
-            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * vertexBytes),
-                            static_cast<GLsizeiptr>(v.size() * vertexBytes), v.data());
-    };
     for (const Batch& b : batches) {
-        putVertices(b.firstVertex, b.part.vertices);
-        if (!b.part.indices.empty())
-            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(b.firstIndex * indexBytes),
-                            static_cast<GLsizeiptr>(b.part.indices.size() * indexBytes), b.part.indices.data());
+        if (b.part.indices.empty()) continue;
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(b.firstVertex * vertexBytes),
+                        static_cast<GLsizeiptr>(b.part.vertices.size() * vertexBytes), b.part.vertices.data());
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(b.firstIndex * indexBytes),
+                        static_cast<GLsizeiptr>(b.part.indices.size() * indexBytes), b.part.indices.data());
     }
-    putVertices(shadowFirst, shadows);
+    const auto drawPart = [&](const Batch& b) {
+        glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(b.part.indices.size()), GL_UNSIGNED_INT,
+                                 reinterpret_cast<void*>(b.firstIndex * indexBytes), static_cast<GLint>(b.firstVertex));
+    };
 
     glEnable(GL_DEPTH_TEST);
     // Faces turned away are skipped: most of the cost on a software renderer is per triangle.
@@ -249,19 +245,18 @@ void SceneRenderer::Draw(const SceneGeometry& geometry, const Camera* camera, in
     setLit(smooth_, smoothUniforms_);
     setLit(flat_, flatUniforms_);
     const GlProgram* used = &flat_;
-    for (const Batch& b : batches) {
+    for (const Batch& b : lit) {
         if (b.part.indices.empty()) continue;
         const GlProgram& program = b.flat ? flat_ : smooth_;
         if (used != &program) program.Use();
         used = &program;
         glDepthFunc(b.depthFunc);
-        glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(b.part.indices.size()), GL_UNSIGNED_INT,
-                                 reinterpret_cast<void*>(b.firstIndex * indexBytes), static_cast<GLint>(b.firstVertex));
+        drawPart(b);
     }
     glDisable(GL_CULL_FACE);
     drawSky();
 
-    if (!shadows.empty()) {
+    if (!shadows.Empty()) {
         // Each shadow pixel darkens once, however many shadow triangles overlap on it.
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -275,7 +270,8 @@ void SceneRenderer::Draw(const SceneGeometry& geometry, const Camera* camera, in
         glUniformMatrix4fv(uShadowViewProj_, 1, GL_FALSE, viewProj.m);
         glUniform4f(uShadowColor_, 0.05f, 0.08f, 0.02f, 0.32f);
         glBindVertexArray(vao_);
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(shadowFirst), static_cast<GLsizei>(shadows.size()));
+        for (const Batch& b : shade)
+            if (!b.part.indices.empty()) drawPart(b);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDisable(GL_STENCIL_TEST);
         glDepthMask(GL_TRUE);

@@ -6,7 +6,6 @@
 
 #include "platform/Math.h"
 #include "platform/sdl/GlProgram.h"
-#include "platform/sdl/TrianglePacker.h"
 
 class Camera;
 class SceneGeometry;
@@ -31,5 +30,4 @@ private:
     LitUniforms flatUniforms_, smoothUniforms_;
     int uShadowViewProj_ = -1, uShadowColor_ = -1, uSkyTop_ = -1, uSkyHorizon_ = -1;
     unsigned vao_ = 0, vbo_ = 0, ebo_ = 0, skyVao_ = 0;
-    TrianglePacker packer_, groundPacker_;
 };

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 namespace {
 bool Same(const Vertex3D& a, const Vertex3D& b) { return std::memcmp(&a, &b, sizeof(Vertex3D)) == 0; }
@@ -32,11 +33,28 @@ void TrianglePacker::Packing::Add(const Vertex3D& v) {
     if (count < kRecent) ++count;
 }
 
-void TrianglePacker::Pack(const std::vector<Vertex3D>& triangles) {
+void TrianglePacker::Clear() {
     flat_.vertices.clear();
     flat_.indices.clear();
     smooth_.vertices.clear();
     smooth_.indices.clear();
+}
+
+void TrianglePacker::Pack(const std::vector<Vertex3D>& triangles) {
+    Clear();
+    Add(triangles);
+}
+
+void TrianglePacker::Add(const TrianglePacker& other) {
+    for (auto [to, from] : {std::pair{&flat_, &other.flat_}, std::pair{&smooth_, &other.smooth_}}) {
+        const auto first = static_cast<uint32_t>(to->vertices.size());
+        to->vertices.insert(to->vertices.end(), from->vertices.begin(), from->vertices.end());
+        to->indices.reserve(to->indices.size() + from->indices.size());
+        for (uint32_t i : from->indices) to->indices.push_back(first + i);
+    }
+}
+
+void TrianglePacker::Add(const std::vector<Vertex3D>& triangles) {
     Packing flat{&flat_}, smooth{&smooth_};
     for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
         Packing& p = IsFlat(&triangles[i]) ? flat : smooth;

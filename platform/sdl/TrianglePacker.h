@@ -21,8 +21,16 @@ public:
     // Replaces what was packed with `triangles` (three vertices each); each kind keeps the
     // triangles' order.
     void Pack(const std::vector<Vertex3D>& triangles);
+    void Clear();
+    // Packs `triangles` after what is packed already.
+    void Add(const std::vector<Vertex3D>& triangles);
+    // Appends what `other` packed after what is packed already: the same triangles as adding
+    // the ones `other` was given, without comparing their corners again.
+    void Add(const TrianglePacker& other);
     const Part& Flat() const { return flat_; }
     const Part& Smooth() const { return smooth_; }
+    size_t TriangleCount() const { return (flat_.indices.size() + smooth_.indices.size()) / 3; }
+    bool Empty() const { return flat_.indices.empty() && smooth_.indices.empty(); }
 
 private:
     // How many of the latest vertices a new one is compared with: enough for the quads and

@@ -223,7 +223,8 @@ TEST_F(DesktopGeometryTest, ModelsOutOfViewAreCulledAndStandingOnesCastShadows) 
     EXPECT_EQ(g.DrawnModels(), 2);
     EXPECT_EQ(g.CulledModels(), 2);
     EXPECT_GT(g.Shadows().TriangleCount(), 0u);
-    for (const Vertex3D& v : g.Shadows().vertices) EXPECT_NEAR(v.y, 0.045f, 1e-4f);
+    for (const TrianglePacker::Part* part : {&g.Shadows().Flat(), &g.Shadows().Smooth()})
+        for (const Vertex3D& v : part->vertices) EXPECT_NEAR(v.y, 0.045f, 1e-4f);
 }
 
 TEST_F(DesktopGeometryTest, HorsesRunWithTheirAnimatorAndFarOnesAreSimpler) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/Camera.h"
 #include "platform/Model.h"
@@ -15,9 +16,17 @@
 #include "platform/sdl/SceneGeometry.h"
 
 namespace {
-bool SameVertices(const Mesh& a, const Mesh& b) {
-    return a.vertices.size() == b.vertices.size() &&
-           (a.vertices.empty() || std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(Vertex3D)) == 0);
+// The triangles as they are drawn: three corners each, the flat ones, then the smooth ones.
+std::vector<Vertex3D> Drawn(const TrianglePacker& packed) {
+    std::vector<Vertex3D> out;
+    for (const TrianglePacker::Part* part : {&packed.Flat(), &packed.Smooth()})
+        for (uint32_t i : part->indices) out.push_back(part->vertices.at(i));
+    return out;
+}
+
+bool SameVertices(const TrianglePacker& a, const TrianglePacker& b) {
+    const std::vector<Vertex3D> x = Drawn(a), y = Drawn(b);
+    return x.size() == y.size() && (x.empty() || std::memcmp(x.data(), y.data(), x.size() * sizeof(Vertex3D)) == 0);
 }
 
 struct Change {
@@ -76,9 +85,10 @@ TEST(DesktopSceneGatherTest, TheGroundIsGatheredApartFromWhatStandsOnIt) {
     g.Collect(scene, camera, 540.0f / 960.0f, 1.0f / 60, 0);
     EXPECT_EQ(g.DrawnModels(), 2);
     ASSERT_GT(g.Ground().TriangleCount(), 0u);
-    for (const Vertex3D& v : g.Ground().vertices) EXPECT_FLOAT_EQ(v.y, 0) << "only the ground";
+    for (const Vertex3D& v : Drawn(g.Ground())) EXPECT_FLOAT_EQ(v.y, 0) << "only the ground";
     ASSERT_GT(g.Opaque().TriangleCount(), 0u);
-    EXPECT_TRUE(std::none_of(g.Opaque().vertices.begin(), g.Opaque().vertices.end(), [](const Vertex3D& v) {
+    const std::vector<Vertex3D> standing = Drawn(g.Opaque());
+    EXPECT_TRUE(std::none_of(standing.begin(), standing.end(), [](const Vertex3D& v) {
         return std::fabs(v.x) > 5;  // the ground reaches 20 to the sides, the tree 1
     }));
 }
