@@ -38,7 +38,7 @@ Color HorseRig::SilksFor(Color coat) {
     return {low + (0.95f - low) * r, low + (0.95f - low) * g, low + (0.95f - low) * b, 1};
 }
 
-void HorseRig::Build(Mesh& out, const HorsePose& pose, Color coat, Color silks, bool detailed) {
+void HorseRig::Build(Mesh& out, const HorsePose& pose, Color coat, Color silks, bool detailed, const Mat4& placed) {
     const Color dark = Luminance(coat) < 0.15f ? Color{0.32f, 0.3f, 0.3f, 1} : Shade(coat, 0.42f);
     const Color muzzle = Luminance(coat) < 0.15f ? Color{0.2f, 0.19f, 0.19f, 1} : Shade(coat, 0.72f);
     const Color hoof{0.13f, 0.12f, 0.11f, 1};
@@ -52,7 +52,9 @@ void HorseRig::Build(Mesh& out, const HorsePose& pose, Color coat, Color silks, 
                        Mat4::Rotation(Quaternion::AngleAxis(pose.bodyRoll * kRad2Deg, Vector3::Forward()) *
                                       Quaternion::AngleAxis(pose.bodyPitch * kRad2Deg, Vector3::Right())) *
                        Mat4::Translation(-pivot);
-    auto U = [&](const Mat4& m) { return upper * m; };
+    const Mat4 placedUpper = placed * upper;
+    auto U = [&](const Mat4& m) { return placedUpper * m; };  // a piece of the upper body
+    auto L = [&](const Mat4& m) { return placed * m; };       // a piece of a leg
     auto P = [&](Vector3 p) { return upper.TransformPoint(p); };
 
     // Body: barrel, with chest and quarters when near.
@@ -82,7 +84,7 @@ void HorseRig::Build(Mesh& out, const HorsePose& pose, Color coat, Color silks, 
         for (int i = 0; i < 4; ++i) {
             const Vector3 hip = P(hips[i]);
             const float a = pose.legSwing[i] - pose.knee[i] * 0.5f;
-            out.AddBox(Segment(hip, hip + Vector3{0, -std::cos(a), std::sin(a)} * 0.9f, 0.11f, 0.12f), coat);
+            out.AddBox(L(Segment(hip, hip + Vector3{0, -std::cos(a), std::sin(a)} * 0.9f, 0.11f, 0.12f)), coat);
         }
         return;
     }
@@ -128,8 +130,8 @@ void HorseRig::Build(Mesh& out, const HorsePose& pose, Color coat, Color silks, 
         const Vector3 knee = hip + Vector3{0, -std::cos(sw), std::sin(sw)} * 0.43f;
         const Vector3 fetlock = knee + Vector3{0, -std::cos(lowerAngle), std::sin(lowerAngle)} * 0.4f;
         const Vector3 hoofEnd = fetlock + Vector3{0, -std::cos(lowerAngle), std::sin(lowerAngle)} * 0.07f;
-        out.AddBox(Segment(hip, knee, 0.12f, 0.15f), coat);
-        out.AddBox(Segment(knee, fetlock, 0.08f, 0.08f), i >= 2 ? coat : Shade(coat, 0.9f));
-        out.AddBox(Segment(fetlock, hoofEnd, 0.1f, 0.11f), hoof);
+        out.AddBox(L(Segment(hip, knee, 0.12f, 0.15f)), coat);
+        out.AddBox(L(Segment(knee, fetlock, 0.08f, 0.08f)), i >= 2 ? coat : Shade(coat, 0.9f));
+        out.AddBox(L(Segment(fetlock, hoofEnd, 0.1f, 0.11f)), hoof);
     }
 }

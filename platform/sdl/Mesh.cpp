@@ -20,32 +20,45 @@ Color Mix(Color a, Color b, float t) {
 
 float Luminance(Color c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
 
-void Mesh::Push(Vector3 p, Vector3 n, Color c) {
-    vertices.push_back({p.x, p.y, p.z, n.x, n.y, n.z, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)});
+Mesh::Rgba Mesh::Bytes(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+
+void Mesh::Push(Vector3 p, Vector3 n, Rgba c) { vertices.push_back({p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a}); }
+
+bool Mesh::Kept(Vector3 a, Vector3 b, Vector3 c) const {
+    if (!culling_) return true;
+    // The renderer draws the triangles that wind clockwise on the screen, which are those whose
+    // winding normal points to the eye's side of their plane. Only those turned away by more
+    // than about a twentieth of a degree are left out here, well clear of rounding.
+    const Vector3 n = Vector3::Cross(b - a, c - a), toEye = eye_ - a;
+    const float facing = Vector3::Dot(n, toEye);
+    return !(facing < 0 && facing * facing > 1e-6f * n.SqrMagnitude() * toEye.SqrMagnitude());
+}
+
+void Mesh::PushFlat(Vector3 a, Vector3 b, Vector3 c, Vector3 n, Rgba rgba) {
+    if (!Kept(a, b, c)) return;
+    Push(a, n, rgba);
+    Push(b, n, rgba);
+    Push(c, n, rgba);
 }
 
 void Mesh::AddTriangle(Vector3 p0, Vector3 p1, Vector3 p2, Color c) {
-    const Vector3 n = Vector3::Cross(p1 - p0, p2 - p0).Normalized();
-    Push(p0, n, c);
-    Push(p1, n, c);
-    Push(p2, n, c);
+    PushFlat(p0, p1, p2, Vector3::Cross(p1 - p0, p2 - p0).Normalized(), Bytes(c));
 }
 
-void Mesh::AddQuad(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, Color c) {
+void Mesh::AddQuad(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, Color c) { Quad(p0, p1, p2, p3, Bytes(c)); }
+
+void Mesh::Quad(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, Rgba c) {
     Vector3 n = Vector3::Cross(p1 - p0, p2 - p0);
     if (n.SqrMagnitude() < 1e-12f) n = Vector3::Cross(p2 - p0, p3 - p0);
     n = n.Normalized();
-    Push(p0, n, c);
-    Push(p1, n, c);
-    Push(p2, n, c);
-    Push(p0, n, c);
-    Push(p2, n, c);
-    Push(p3, n, c);
+    PushFlat(p0, p1, p2, n, c);
+    PushFlat(p0, p2, p3, n, c);
 }
 
 void Mesh::AddTwoSidedQuad(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, Color c) {
-    AddQuad(p0, p1, p2, p3, c);
-    AddQuad(p0, p3, p2, p1, c);
+    const Rgba rgba = Bytes(c);
+    Quad(p0, p1, p2, p3, rgba);
+    Quad(p0, p3, p2, p1, rgba);
 }
 
 void Mesh::AddBox(const Mat4& m, Color c) {
@@ -56,19 +69,27 @@ void Mesh::AddBox(const Mat4& m, Color c) {
     // face points outward whatever the matrix (a mirrored matrix flips the winding and the cross).
     static const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
     const Vector3 centre = m.TransformPoint({});
+    const Rgba rgba = Bytes(c);
     for (auto& f : faces) {
         Vector3 a = p[f[0]], b = p[f[1]], cc = p[f[2]], d = p[f[3]];
         Vector3 n = Vector3::Cross(b - a, cc - a);
         const Vector3 mid = (a + cc) * 0.5f;
         if (Vector3::Dot(n, mid - centre) < 0) std::swap(b, d);
-        AddQuad(a, b, cc, d, c);
+        Quad(a, b, cc, d, rgba);
     }
 }
 
 void Mesh::AddCylinder(const Mat4& m, int segments, Color c) {
     const Mat4 nm = m.NormalMatrix();
+    const Rgba rgba = Bytes(c);
     const Vector3 top = m.TransformPoint({0, 0.5f, 0}), bottom = m.TransformPoint({0, -0.5f, 0});
     const Vector3 up = nm.TransformDirection({0, 1, 0}).Normalized();
+    const auto push = [&](Vector3 a, Vector3 na, Vector3 b, Vector3 nb, Vector3 cc, Vector3 nc) {
+        if (!Kept(a, b, cc)) return;
+        Push(a, na, rgba);
+        Push(b, nb, rgba);
+        Push(cc, nc, rgba);
+    };
     for (int i = 0; i < segments; ++i) {
         const float a0 = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
         const float a1 = 2 * kPi * static_cast<float>(i + 1) / static_cast<float>(segments);
@@ -76,23 +97,16 @@ void Mesh::AddCylinder(const Mat4& m, int segments, Color c) {
         const Vector3 b0 = m.TransformPoint(d0 + Vector3{0, -0.5f, 0}), b1 = m.TransformPoint(d1 + Vector3{0, -0.5f, 0});
         const Vector3 t0 = m.TransformPoint(d0 + Vector3{0, 0.5f, 0}), t1 = m.TransformPoint(d1 + Vector3{0, 0.5f, 0});
         const Vector3 n0 = nm.TransformDirection(d0).Normalized(), n1 = nm.TransformDirection(d1).Normalized();
-        Push(b0, n0, c);
-        Push(t0, n0, c);
-        Push(t1, n1, c);
-        Push(b0, n0, c);
-        Push(t1, n1, c);
-        Push(b1, n1, c);
-        Push(top, up, c);
-        Push(t1, up, c);
-        Push(t0, up, c);
-        Push(bottom, -up, c);
-        Push(b0, -up, c);
-        Push(b1, -up, c);
+        push(b0, n0, t0, n0, t1, n1);
+        push(b0, n0, t1, n1, b1, n1);
+        push(top, up, t1, up, t0, up);
+        push(bottom, -up, b0, -up, b1, -up);
     }
 }
 
 void Mesh::AddCone(const Mat4& m, int segments, Color c) {
     const Mat4 nm = m.NormalMatrix();
+    const Rgba rgba = Bytes(c);
     const Vector3 apex = m.TransformPoint({0, 0.5f, 0}), base = m.TransformPoint({0, -0.5f, 0});
     const Vector3 down = nm.TransformDirection({0, -1, 0}).Normalized();
     for (int i = 0; i < segments; ++i) {
@@ -103,44 +117,49 @@ void Mesh::AddCone(const Mat4& m, int segments, Color c) {
         // The side normal of a cone of height 1 and radius 0.5 leans up by atan(0.5).
         const Vector3 n0 = nm.TransformDirection({std::cos(a0), 0.5f, std::sin(a0)}).Normalized();
         const Vector3 n1 = nm.TransformDirection({std::cos(a1), 0.5f, std::sin(a1)}).Normalized();
-        Push(p0, n0, c);
-        Push(apex, (n0 + n1).Normalized(), c);
-        Push(p1, n1, c);
-        Push(base, down, c);
-        Push(p0, down, c);
-        Push(p1, down, c);
+        if (Kept(p0, apex, p1)) {
+            Push(p0, n0, rgba);
+            Push(apex, (n0 + n1).Normalized(), rgba);
+            Push(p1, n1, rgba);
+        }
+        PushFlat(base, p0, p1, down, rgba);
     }
 }
 
 void Mesh::AddSphere(const Mat4& m, int segmentsAround, int rings, Color c) {
     const Mat4 nm = m.NormalMatrix();
-    auto point = [&](int i, int j) {
+    const Rgba rgba = Bytes(c);
+    // The placed corners and their normals, ring by ring, each worked out once for the four
+    // quads that meet at it.
+    const int columns = segmentsAround + 1;
+    std::vector<Vector3> at, normal;
+    at.reserve(static_cast<size_t>(columns * (rings + 1)));
+    normal.reserve(at.capacity());
+    for (int j = 0; j <= rings; ++j) {
         const float theta = kPi * static_cast<float>(j) / static_cast<float>(rings);
-        const float phi = 2 * kPi * static_cast<float>(i) / static_cast<float>(segmentsAround);
-        return Vector3{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
+        const float sinTheta = std::sin(theta), cosTheta = std::cos(theta);
+        for (int i = 0; i < columns; ++i) {
+            const float phi = 2 * kPi * static_cast<float>(i) / static_cast<float>(segmentsAround);
+            const Vector3 u{sinTheta * std::cos(phi), cosTheta, sinTheta * std::sin(phi)};
+            at.push_back(m.TransformPoint(u * 0.5f));
+            normal.push_back(nm.TransformDirection(u).Normalized());
+        }
+    }
+    const auto push = [&](int a, int b, int cc) {
+        if (!Kept(at[a], at[b], at[cc])) return;
+        for (int k : {a, b, cc}) Push(at[k], normal[k], rgba);
     };
     for (int j = 0; j < rings; ++j)
         for (int i = 0; i < segmentsAround; ++i) {
-            const Vector3 u[4] = {point(i, j), point(i + 1, j), point(i + 1, j + 1), point(i, j + 1)};
-            Vector3 p[4], n[4];
-            for (int k = 0; k < 4; ++k) {
-                p[k] = m.TransformPoint(u[k] * 0.5f);
-                n[k] = nm.TransformDirection(u[k]).Normalized();
-            }
-            if (j > 0) {
-                Push(p[0], n[0], c);
-                Push(p[1], n[1], c);
-                Push(p[2], n[2], c);
-            }
-            if (j < rings - 1) {
-                Push(p[0], n[0], c);
-                Push(p[2], n[2], c);
-                Push(p[3], n[3], c);
-            }
+            // Corners i,j  i+1,j  i+1,j+1  i,j+1; the triangles that would collapse at the poles are left out.
+            const int q0 = j * columns + i, q1 = q0 + 1, q2 = q1 + columns, q3 = q0 + columns;
+            if (j > 0) push(q0, q1, q2);
+            if (j < rings - 1) push(q0, q2, q3);
         }
 }
 
 void Mesh::AddRing(const Mat4& m, float innerRadius, float outerRadius, int segments, Color c) {
+    const Rgba rgba = Bytes(c);
     for (int i = 0; i < segments; ++i) {
         const float a0 = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
         const float a1 = 2 * kPi * static_cast<float>(i + 1) / static_cast<float>(segments);
@@ -148,7 +167,7 @@ void Mesh::AddRing(const Mat4& m, float innerRadius, float outerRadius, int segm
         const Vector3 i1{std::cos(a1) * innerRadius, 0, std::sin(a1) * innerRadius};
         const Vector3 o0{std::cos(a0) * outerRadius, 0, std::sin(a0) * outerRadius};
         const Vector3 o1{std::cos(a1) * outerRadius, 0, std::sin(a1) * outerRadius};
-        AddQuad(m.TransformPoint(i0), m.TransformPoint(i1), m.TransformPoint(o1), m.TransformPoint(o0), c);
+        Quad(m.TransformPoint(i0), m.TransformPoint(i1), m.TransformPoint(o1), m.TransformPoint(o0), rgba);
     }
 }
 
@@ -159,26 +178,6 @@ void Mesh::Append(const Mesh& other, const Mat4& m) {
         const Vector3 p = m.TransformPoint({v.x, v.y, v.z});
         const Vector3 n = nm.TransformDirection({v.nx, v.ny, v.nz}).Normalized();
         vertices.push_back({p.x, p.y, p.z, n.x, n.y, n.z, v.r, v.g, v.b, v.a});
-    }
-}
-
-void Mesh::AppendFacing(const Mesh& other, const Mat4& m, Vector3 eye) {
-    const Mat4 nm = m.NormalMatrix();
-    const std::vector<Vertex3D>& in = other.vertices;
-    for (size_t i = 0; i + 2 < in.size(); i += 3) {
-        const Vector3 p[3] = {m.TransformPoint({in[i].x, in[i].y, in[i].z}), m.TransformPoint({in[i + 1].x, in[i + 1].y, in[i + 1].z}),
-                              m.TransformPoint({in[i + 2].x, in[i + 2].y, in[i + 2].z})};
-        // The renderer draws the faces that wind clockwise on the screen, which are those whose
-        // winding normal points to the eye's side of their plane. Only faces turned away by more
-        // than about a twentieth of a degree are dropped here, well clear of rounding.
-        const Vector3 n = Vector3::Cross(p[1] - p[0], p[2] - p[0]), toEye = eye - p[0];
-        const float facing = Vector3::Dot(n, toEye);
-        if (facing < 0 && facing * facing > 1e-6f * n.SqrMagnitude() * toEye.SqrMagnitude()) continue;
-        for (int k = 0; k < 3; ++k) {
-            const Vertex3D& v = in[i + static_cast<size_t>(k)];
-            const Vector3 vn = nm.TransformDirection({v.nx, v.ny, v.nz}).Normalized();
-            vertices.push_back({p[k].x, p[k].y, p[k].z, vn.x, vn.y, vn.z, v.r, v.g, v.b, v.a});
-        }
     }
 }
 

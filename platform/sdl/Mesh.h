@@ -20,6 +20,16 @@ public:
     void Clear() { vertices.clear(); }
     size_t TriangleCount() const { return vertices.size() / 3; }
 
+    // From now on the shapes added leave out their triangles turned clearly away from an eye at
+    // `eye` (in the mesh's space), which the renderer's back-face culling would drop only after
+    // shading their corners; faces close to edge-on are kept for the renderer to decide. Meant for
+    // a mesh built in world space for one frame's camera.
+    void CullFacesAwayFrom(Vector3 eye) {
+        eye_ = eye;
+        culling_ = true;
+    }
+    void KeepAllFaces() { culling_ = false; }
+
     // A unit cube (-0.5 .. 0.5 on each axis) placed by `m`, flat shaded.
     void AddBox(const Mat4& m, Color c);
     // Faces are kept in one winding: cross(p1 - p0, p2 - p0) points out of the solid, so the
@@ -37,19 +47,27 @@ public:
     void AddSphere(const Mat4& m, int segmentsAround, int rings, Color c);
     // A flat ring on the y = 0 plane between two radii.
     void AddRing(const Mat4& m, float innerRadius, float outerRadius, int segments, Color c);
-    // Appends `other` placed by `m` (normals through the normal matrix).
+    // Appends `other` placed by `m` (normals through the normal matrix), every face kept.
     void Append(const Mesh& other, const Mat4& m);
     void Append(const Mesh& other);
-    // Appends the triangles of `other` placed by `m` that may face an eye at `eye` (world space):
-    // a triangle turned clearly away is left out, as the renderer's back-face culling would drop
-    // it after shading its corners. Faces close to edge-on are kept, for the renderer to decide.
-    void AppendFacing(const Mesh& other, const Mat4& m, Vector3 eye);
 
     // Bounding sphere of the vertices (centre and radius), for culling.
     void Bounds(Vector3& centre, float& radius) const;
 
 private:
-    void Push(Vector3 p, Vector3 n, Color c);
+    struct Rgba {
+        uint8_t r, g, b, a;
+    };
+    static Rgba Bytes(Color c);
+    void Push(Vector3 p, Vector3 n, Rgba c);
+    void Quad(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, Rgba c);
+    // Whether the triangle a b c (wound as drawn) is kept by CullFacesAwayFrom.
+    bool Kept(Vector3 a, Vector3 b, Vector3 c) const;
+    // A triangle with one normal at its corners.
+    void PushFlat(Vector3 a, Vector3 b, Vector3 c, Vector3 n, Rgba rgba);
+
+    Vector3 eye_;
+    bool culling_ = false;
 };
 
 // Colour helpers for the generated shapes.

@@ -147,16 +147,15 @@ void SceneGeometry::Collect(Scene& scene, const Camera* camera, float aspect, fl
                 detailed = 1.8f * std::fabs(size.y) / (depth * tanY) > 0.15f;
             }
             if (!detailed) ++farHorses_;
-            scratch_.Clear();
-            const Color coat = ShapeBuilder::Tint(*m);
-            HorseRig::Build(scratch_, g.gait.Pose(), coat, HorseRig::SilksFor(coat), detailed);
-            // Most of a horse's faces are turned from the camera: they are left out before the
-            // renderer shades their corners for nothing.
+            // Built straight into the world, without the faces turned from the camera: the
+            // renderer would shade their corners only to drop them.
             placed_.Clear();
             if (camera)
-                placed_.AppendFacing(scratch_, world * Mat4::Scale(m->size), camera->Object()->Position());
+                placed_.CullFacesAwayFrom(camera->Object()->Position());
             else
-                placed_.Append(scratch_, world * Mat4::Scale(m->size));
+                placed_.KeepAllFaces();
+            const Color coat = ShapeBuilder::Tint(*m);
+            HorseRig::Build(placed_, g.gait.Pose(), coat, HorseRig::SilksFor(coat), detailed, world * Mat4::Scale(m->size));
             opaque_.Add(placed_.vertices);
             shadow_.Clear();
             AddBlobShadow(*o, size, shadow_);

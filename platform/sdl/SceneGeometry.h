@@ -57,7 +57,7 @@ private:
     static void AddBlobShadow(const SceneObject& horse, Vector3 size, Mesh& out);
 
     TrianglePacker opaque_, ground_, shadows_;
-    Mesh scratch_, placed_, shadow_;
+    Mesh placed_, shadow_;  // one model's triangles and shadow on their way to the packed lists
     std::unordered_map<const Model*, Cached> cache_;
     std::unordered_map<const Model*, Gait> gaits_;
     uint64_t frame_ = 0;
