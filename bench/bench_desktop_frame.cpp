@@ -2,9 +2,12 @@
 // drawing and HUD, on whatever OpenGL the machine has (Mesa's software renderer without a GPU).
 // Arguments: window width, height, and owned tracks (the others run their horses too, out of view).
 // Runs offscreen unless SDL_VIDEODRIVER says otherwise; FURLONG_BENCH_SHOT=FILE saves a picture.
+// FURLONG_BENCH_FRAMES=N draws exactly N frames instead of timing for three seconds: the same work
+// on every run, for instruction counts and for pictures to compare pixel for pixel.
 #include <benchmark/benchmark.h>
 
 #ifdef FURLONG_HAVE_SDL
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -215,7 +218,12 @@ BENCHMARK(DesktopFrameWithThirtyHorses)
     ->Args({1080, 1920, 6})
     ->Args({1920, 1080, 6})
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(3.0);
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        if (const char* frames = std::getenv("FURLONG_BENCH_FRAMES"))
+            b->Iterations(std::max(1, std::atoi(frames)));
+        else
+            b->MinTime(3.0);
+    });
 }  // namespace
 #endif
 
