@@ -17,8 +17,9 @@ bool TrianglePacker::IsFlat(const Vertex3D* t) {
 }
 
 void TrianglePacker::Packing::Add(const Vertex3D& v) {
-    for (int k = 0; k < count; ++k) {
-        const int slot = (next - 1 - k + kRecent) % kRecent;
+    // The latest vertices are all different from one another, so the order they are looked
+    // through in does not matter.
+    for (int slot = 0; slot < count; ++slot) {
         if (Same(*recent[slot], v)) {
             part->indices.push_back(recentIndex[slot]);
             return;
