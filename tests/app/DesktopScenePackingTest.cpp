@@ -101,5 +101,35 @@ TEST(DesktopScenePackingTest, AFaceIsFlatOnlyWhenEveryCornerHasItsNormalAndColou
     ExpectSameTriangles(OfKind(mixed.vertices, true), Unpacked(packer.Flat()), "mixed flat");
     ExpectSameTriangles(OfKind(mixed.vertices, false), Unpacked(packer.Smooth()), "mixed smooth");
 }
+TEST(DesktopScenePackingTest, PackedPiecesAddedTogetherDrawWhatTheirTrianglesWouldDraw) {
+    // Packed apart and then added, as still models are: the corners of each piece point into its
+    // own vertices after the ones before it, and each kind keeps the pieces' order.
+    Mesh first, second, third;
+    first.AddSphere(Mat4::Translation({0, 1, 0}), 6, 4, {0.2f, 0.6f, 0.2f, 1});
+    first.AddBox(Mat4::Translation({0, 2, 0}), {0.6f, 0.2f, 0.2f, 1});
+    second.AddBox(Mat4::TRS({3, 0, 1}, Quaternion::Euler(0, 40, 0), {1, 2, 1}), {0.2f, 0.2f, 0.6f, 1});
+    third.AddCylinder(Mat4::Translation({-2, 0, 0}), 6, {0.5f, 0.5f, 0.5f, 1});
+    TrianglePacker a, b, c, together;
+    a.Pack(first.vertices);
+    b.Pack(second.vertices);
+    c.Pack(third.vertices);
+    together.Add(a);
+    together.Add(b);
+    together.Add(TrianglePacker{});  // nothing packed adds nothing
+    together.Add(c);
+    Mesh all;
+    for (const Mesh* m : {&first, &second, &third}) all.Append(*m);
+    ExpectSameTriangles(OfKind(all.vertices, true), Unpacked(together.Flat()), "flat");
+    ExpectSameTriangles(OfKind(all.vertices, false), Unpacked(together.Smooth()), "smooth");
+    EXPECT_EQ(together.TriangleCount(), all.TriangleCount());
+    EXPECT_EQ(together.Flat().vertices.size(), a.Flat().vertices.size() + b.Flat().vertices.size() + c.Flat().vertices.size());
+    // Adding loose triangles after packed ones goes on the same way.
+    together.Add(first.vertices);
+    all.Append(first);
+    ExpectSameTriangles(OfKind(all.vertices, true), Unpacked(together.Flat()), "flat, then loose");
+    ExpectSameTriangles(OfKind(all.vertices, false), Unpacked(together.Smooth()), "smooth, then loose");
+    together.Clear();
+    EXPECT_TRUE(together.Empty());
+}
 }  // namespace
 #endif
