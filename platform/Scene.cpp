@@ -377,6 +377,10 @@ void Scene::FlushDestroys() {
     while (!pendingDestroy_.empty()) {
         std::vector<SceneObject*> batch;
         batch.swap(pendingDestroy_);
+        if (batch.size() == 1) {  // the usual case (a floating label at the end of its life)
+            DestroyNow(batch[0]);
+            continue;
+        }
         // An object may appear twice, or under another destroyed object: destroy parents first.
         std::unordered_set<SceneObject*> set(batch.begin(), batch.end());
         for (SceneObject* o : batch) {
@@ -513,20 +517,20 @@ void Scene::RunUpdates() {
     };
     // Most updaters of a scene are asleep (inactive panels, destroyed objects awaiting the compaction):
     // the calls go through the list of the ones that run, made again only after something changed
-    // whether one runs. Should that happen during the calls, the rest of the frame checks every
-    // updater as it comes, so the same calls run in the same order as when checking all of them.
+    // whether one runs. While nothing has, every listed one still runs and is called unchecked; should
+    // something change during the calls, the rest of the frame checks every updater as it comes, so
+    // the same calls run in the same order as when checking all of them.
     if (runningStale_) {
         runningUpdaters_.clear();
         for (size_t i = 0; i < n; ++i)
-            if (Runs(updaters_[i])) runningUpdaters_.push_back(i);
+            if (Runs(updaters_[i])) runningUpdaters_.push_back({updaters_[i], i});
         runningStale_ = false;
     }
     for (size_t k = 0; k < runningUpdaters_.size(); ++k) {
-        const size_t i = runningUpdaters_[k];
-        Component* c = updaters_[i];
-        if (Runs(c)) Guard(c, "Update", [&] { c->Update(); });
+        Component* c = runningUpdaters_[k].component;
+        Guard(c, "Update", [&] { c->Update(); });
         if (runningStale_) {
-            runFrom(i + 1);
+            runFrom(runningUpdaters_[k].place + 1);
             return;
         }
     }

@@ -167,9 +167,13 @@ private:
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> components_;  // creation order
     std::vector<Component*> updaters_;  // the ones with frame calls
-    // Places in updaters_ of the ones that run (started, enabled, active, not destroyed); stale after
-    // any change of one of those, or of the places.
-    std::vector<size_t> runningUpdaters_;
+    // The ones that run (started, enabled, active, not destroyed) with their places in updaters_;
+    // stale after any change of one of those, or of the places.
+    struct RunningUpdater {
+        Component* component;
+        size_t place;
+    };
+    std::vector<RunningUpdater> runningUpdaters_;
     bool runningStale_ = true;
     // The ones with physics-step calls. Rigidbodies are not among them: the physics world moves
     // the falling ones itself, so the kinematic ones (running horses) cost the step nothing.

@@ -40,7 +40,8 @@ void SdkEvents::Deliver(double now) {
     {
         std::lock_guard lock(s.mutex);
         s.now = now;
-        if (s.queue.empty()) return;
+        // Most frames nothing is due yet: no partition (and its buffer) then.
+        if (std::none_of(s.queue.begin(), s.queue.end(), [&](const Queued& q) { return q.due <= now + 1e-9; })) return;
         auto split = std::stable_partition(s.queue.begin(), s.queue.end(),
                                            [&](const Queued& q) { return q.due > now + 1e-9; });
         due.assign(std::make_move_iterator(split), std::make_move_iterator(s.queue.end()));
