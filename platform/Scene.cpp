@@ -213,7 +213,7 @@ void Scene::RunPendingStarts() {
         Component* c = pendingStart_[i];
         if (c->destroyed_ || c->started_ || !c->IsActiveAndEnabled()) continue;
         c->started_ = true;
-        runningStale_ = true;
+        RunningStarted(c);
         Guard(c, "Start", [&] { c->Start(); });
     }
     // One that is inactive now is queued again by the call that enables it.
@@ -347,7 +347,7 @@ void Scene::DestroyNow(SceneObject* object) {
             Component* c = cp.get();
             if (c->awoken_) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
             c->destroyed_ = true;
-            runningStale_ = true;
+            RunningDestroyed(c);
             CancelTimers(c);
             StopRoutines(c);
         }
@@ -526,14 +526,47 @@ void Scene::RunUpdates() {
             if (Runs(updaters_[i])) runningUpdaters_.push_back({updaters_[i], i});
         runningStale_ = false;
     }
+    callingUpdates_ = true;
     for (size_t k = 0; k < runningUpdaters_.size(); ++k) {
         Component* c = runningUpdaters_[k].component;
         Guard(c, "Update", [&] { c->Update(); });
         if (runningStale_) {
+            callingUpdates_ = false;
             runFrom(runningUpdaters_[k].place + 1);
             return;
         }
     }
+    callingUpdates_ = false;
+}
+
+void Scene::RunningStarted(Component* c) {
+    if (runningStale_ || !(c->Hooks() & Component::kUpdate) || !Runs(c)) return;
+    if (callingUpdates_) {
+        runningStale_ = true;
+        return;
+    }
+    // A new component sits near the end of the updaters, so the search goes backwards.
+    for (size_t i = updaters_.size(); i-- > 0;)
+        if (updaters_[i] == c) {
+            auto at = std::upper_bound(runningUpdaters_.begin(), runningUpdaters_.end(), i,
+                                       [](size_t place, const RunningUpdater& r) { return place < r.place; });
+            runningUpdaters_.insert(at, {c, i});
+            return;
+        }
+    runningStale_ = true;
+}
+
+void Scene::RunningDestroyed(Component* c) {
+    if (runningStale_ || !(c->Hooks() & Component::kUpdate)) return;
+    if (callingUpdates_) {
+        runningStale_ = true;
+        return;
+    }
+    for (size_t k = runningUpdaters_.size(); k-- > 0;)
+        if (runningUpdaters_[k].component == c) {
+            runningUpdaters_.erase(runningUpdaters_.begin() + static_cast<std::ptrdiff_t>(k));
+            return;
+        }
 }
 
 void Scene::SendApplicationPause(bool paused) {
