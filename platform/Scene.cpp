@@ -162,6 +162,11 @@ void Scene::EndBuild() {
             Guard(c, "OnEnable", [&] { c->OnEnable(); });
             QueueStart(c);
         }
+    // The list keeps its room for the next build unless a build started by these calls left work.
+    if (pendingAwake_.empty()) {
+        batch.clear();
+        pendingAwake_.swap(batch);
+    }
 }
 
 void Scene::ComponentAttached(Component* c) {
@@ -352,10 +357,11 @@ void Scene::DestroyNow(SceneObject* object) {
             StopRoutines(c);
         }
     auto& siblings = object->parent_ ? object->parent_->children_ : roots_;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == object; });
-    if (it != siblings.end()) {
+    // From the back: what goes is most often the newest child (a floating label under the canvas).
+    auto it = std::find_if(siblings.rbegin(), siblings.rend(), [&](auto& p) { return p.get() == object; });
+    if (it != siblings.rend()) {
         graveyard_.push_back(std::move(*it));
-        siblings.erase(it);
+        siblings.erase(std::next(it).base());
     }
     if (graveyard_.size() >= 64) Compact();
 }
