@@ -40,8 +40,7 @@ void SdkEvents::Deliver(double now) {
     {
         std::lock_guard lock(s.mutex);
         s.now = now;
-        // Most frames nothing is due yet: no partition (and its buffer) then.
-        if (std::none_of(s.queue.begin(), s.queue.end(), [&](const Queued& q) { return q.due <= now + 1e-9; })) return;
+        if (s.queue.empty()) return;
         auto split = std::stable_partition(s.queue.begin(), s.queue.end(),
                                            [&](const Queued& q) { return q.due > now + 1e-9; });
         due.assign(std::make_move_iterator(split), std::make_move_iterator(s.queue.end()));
