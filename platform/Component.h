@@ -7,6 +7,8 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/Routine.h"
 #include "platform/SceneObject.h"
@@ -16,16 +18,20 @@ class Collider;
 // Maps objects of a copied template to their copies, so copied components can point into the copy.
 class ObjectRemap {
 public:
-    void Add(const SceneObject* from, SceneObject* to) { map_[from] = to; }
+    // Each original once (a copied hierarchy is a tree).
+    void Add(const SceneObject* from, SceneObject* to) { pairs_.emplace_back(from, to); }
     SceneObject* Map(SceneObject* o) const {
-        auto it = map_.find(o);
-        return it == map_.end() ? o : it->second;
+        for (const auto& [from, to] : pairs_)
+            if (from == o) return to;
+        return o;
     }
     template <class T>
     T* MapComponent(T* c) const;
 
 private:
-    std::unordered_map<const SceneObject*, SceneObject*> map_;
+    // A template holds a handful of objects: a flat list searched in order beats a hash table that
+    // allocates for every copy.
+    std::vector<std::pair<const SceneObject*, SceneObject*>> pairs_;
 };
 
 class Component {

@@ -12,16 +12,12 @@
 #include "platform/Log.h"
 #include "platform/SqlitePrefBackend.h"
 
-namespace {
-PrefStore*& MainPointer() {
-    static PrefStore* store = nullptr;
-    return store;
-}
-
-PrefStore& MemoryStore() {
+PrefStore& PrefStore::MemoryStore() {
     static PrefStore store;
     return store;
 }
+
+namespace {
 
 // Equal values need no write; floats compare by bits so -0.0 over 0.0 (or a NaN payload) is still saved.
 bool Same(int32_t a, int32_t b) { return a == b; }
@@ -94,7 +90,7 @@ void PrefStore::Remember(std::string_view key, Memo& memo) const {
 }
 
 PrefStore::~PrefStore() {
-    if (MainPointer() == this) MainPointer() = nullptr;
+    if (main_ == this) main_ = nullptr;
     if (!TrySave()) Log::Error("preference store: changes not saved at close");
     writer_.reset();
 }
@@ -175,12 +171,7 @@ std::unique_ptr<PrefStore> PrefStore::OpenReadOnly(const std::filesystem::path& 
         std::make_unique<SqlitePrefBackend>(file, SqlitePrefBackend::Mode::ReadOnly));
 }
 
-PrefStore& PrefStore::Main() {
-    PrefStore* store = MainPointer();
-    return store ? *store : MemoryStore();
-}
-
-void PrefStore::SetMain(PrefStore* store) { MainPointer() = store; }
+void PrefStore::SetMain(PrefStore* store) { main_ = store; }
 
 template <class T>
 const T* PrefStore::Find(std::string_view key) const {

@@ -67,7 +67,8 @@ public:
 
     // The store the game uses; set by the application at start (tests set their own). SetMain does not
     // take ownership; with none set (or after SetMain(nullptr)) it is a process-wide store in memory.
-    static PrefStore& Main();
+    // Inline: the persisted properties ask for it at every read, many times a frame.
+    static PrefStore& Main() { return main_ ? *main_ : MemoryStore(); }
     static void SetMain(PrefStore* store);
 
     bool HasKey(std::string_view key) const;
@@ -151,6 +152,8 @@ private:
     void LayoutChanged();
     // Looks the key up into the memo.
     void Remember(std::string_view key, Memo& memo) const;
+    static PrefStore& MemoryStore();
+    static inline PrefStore* main_ = nullptr;  // see Main
     // The pending changes in key order, marked as handed over (deleted entries leave the table).
     std::vector<PrefBackend::Change> TakeChanges();
     // Makes the changes of a failed write pending again, unless newer ones are.

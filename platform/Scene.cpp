@@ -162,6 +162,11 @@ void Scene::EndBuild() {
             Guard(c, "OnEnable", [&] { c->OnEnable(); });
             QueueStart(c);
         }
+    // The list keeps its room for the next build unless a build started by these calls left work.
+    if (pendingAwake_.empty()) {
+        batch.clear();
+        pendingAwake_.swap(batch);
+    }
 }
 
 void Scene::ComponentAttached(Component* c) {
@@ -213,7 +218,7 @@ void Scene::RunPendingStarts() {
         Component* c = pendingStart_[i];
         if (c->destroyed_ || c->started_ || !c->IsActiveAndEnabled()) continue;
         c->started_ = true;
-        runningStale_ = true;
+        RunningStarted(c);
         Guard(c, "Start", [&] { c->Start(); });
     }
     // One that is inactive now is queued again by the call that enables it.
@@ -347,15 +352,16 @@ void Scene::DestroyNow(SceneObject* object) {
             Component* c = cp.get();
             if (c->awoken_) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
             c->destroyed_ = true;
-            runningStale_ = true;
+            RunningDestroyed(c);
             CancelTimers(c);
             StopRoutines(c);
         }
     auto& siblings = object->parent_ ? object->parent_->children_ : roots_;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == object; });
-    if (it != siblings.end()) {
+    // From the back: what goes is most often the newest child (a floating label under the canvas).
+    auto it = std::find_if(siblings.rbegin(), siblings.rend(), [&](auto& p) { return p.get() == object; });
+    if (it != siblings.rend()) {
         graveyard_.push_back(std::move(*it));
-        siblings.erase(it);
+        siblings.erase(std::next(it).base());
     }
     if (graveyard_.size() >= 64) Compact();
 }
@@ -377,6 +383,10 @@ void Scene::FlushDestroys() {
     while (!pendingDestroy_.empty()) {
         std::vector<SceneObject*> batch;
         batch.swap(pendingDestroy_);
+        if (batch.size() == 1) {  // the usual case (a floating label at the end of its life)
+            DestroyNow(batch[0]);
+            continue;
+        }
         // An object may appear twice, or under another destroyed object: destroy parents first.
         std::unordered_set<SceneObject*> set(batch.begin(), batch.end());
         for (SceneObject* o : batch) {
@@ -513,23 +523,56 @@ void Scene::RunUpdates() {
     };
     // Most updaters of a scene are asleep (inactive panels, destroyed objects awaiting the compaction):
     // the calls go through the list of the ones that run, made again only after something changed
-    // whether one runs. Should that happen during the calls, the rest of the frame checks every
-    // updater as it comes, so the same calls run in the same order as when checking all of them.
+    // whether one runs. While nothing has, every listed one still runs and is called unchecked; should
+    // something change during the calls, the rest of the frame checks every updater as it comes, so
+    // the same calls run in the same order as when checking all of them.
     if (runningStale_) {
         runningUpdaters_.clear();
         for (size_t i = 0; i < n; ++i)
-            if (Runs(updaters_[i])) runningUpdaters_.push_back(i);
+            if (Runs(updaters_[i])) runningUpdaters_.push_back({updaters_[i], i});
         runningStale_ = false;
     }
+    callingUpdates_ = true;
     for (size_t k = 0; k < runningUpdaters_.size(); ++k) {
-        const size_t i = runningUpdaters_[k];
-        Component* c = updaters_[i];
-        if (Runs(c)) Guard(c, "Update", [&] { c->Update(); });
+        Component* c = runningUpdaters_[k].component;
+        Guard(c, "Update", [&] { c->Update(); });
         if (runningStale_) {
-            runFrom(i + 1);
+            callingUpdates_ = false;
+            runFrom(runningUpdaters_[k].place + 1);
             return;
         }
     }
+    callingUpdates_ = false;
+}
+
+void Scene::RunningStarted(Component* c) {
+    if (runningStale_ || !(c->Hooks() & Component::kUpdate) || !Runs(c)) return;
+    if (callingUpdates_) {
+        runningStale_ = true;
+        return;
+    }
+    // A new component sits near the end of the updaters, so the search goes backwards.
+    for (size_t i = updaters_.size(); i-- > 0;)
+        if (updaters_[i] == c) {
+            auto at = std::upper_bound(runningUpdaters_.begin(), runningUpdaters_.end(), i,
+                                       [](size_t place, const RunningUpdater& r) { return place < r.place; });
+            runningUpdaters_.insert(at, {c, i});
+            return;
+        }
+    runningStale_ = true;
+}
+
+void Scene::RunningDestroyed(Component* c) {
+    if (runningStale_ || !(c->Hooks() & Component::kUpdate)) return;
+    if (callingUpdates_) {
+        runningStale_ = true;
+        return;
+    }
+    for (size_t k = runningUpdaters_.size(); k-- > 0;)
+        if (runningUpdaters_[k].component == c) {
+            runningUpdaters_.erase(runningUpdaters_.begin() + static_cast<std::ptrdiff_t>(k));
+            return;
+        }
 }
 
 void Scene::SendApplicationPause(bool paused) {

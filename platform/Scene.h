@@ -167,10 +167,20 @@ private:
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> components_;  // creation order
     std::vector<Component*> updaters_;  // the ones with frame calls
-    // Places in updaters_ of the ones that run (started, enabled, active, not destroyed); stale after
-    // any change of one of those, or of the places.
-    std::vector<size_t> runningUpdaters_;
+    // The ones that run (started, enabled, active, not destroyed) with their places in updaters_;
+    // stale after any change of one of those, or of the places.
+    struct RunningUpdater {
+        Component* component;
+        size_t place;
+    };
+    std::vector<RunningUpdater> runningUpdaters_;
     bool runningStale_ = true;
+    bool callingUpdates_ = false;  // the list is being walked: changes only mark it stale
+    // A start and a destroy, the changes of every short-lived object (a floating label), keep a fresh
+    // list fresh by adding or dropping the one component instead of marking it stale, which would
+    // make the next frame check every updater of the scene again.
+    void RunningStarted(Component* c);
+    void RunningDestroyed(Component* c);
     // The ones with physics-step calls. Rigidbodies are not among them: the physics world moves
     // the falling ones itself, so the kinematic ones (running horses) cost the step nothing.
     std::vector<Component*> fixedUpdaters_;

@@ -37,16 +37,22 @@ bool Toggle::Press() {
     return true;
 }
 
+namespace {
+// The rectangle a parent lends its elements: a canvas's whole reference area, the placed rectangle of
+// one with a rect transform, else (no parent, or a plain object) the reference screen. One lookup of
+// each kind per level of the chain.
+UiRect ParentRect(const SceneObject* parent) {
+    if (!parent) return {0, 0, 540, 960};
+    if (const Canvas* canvas = parent->GetComponent<Canvas>()) return {0, 0, canvas->referenceSize.x, canvas->referenceSize.y};
+    const RectTransform* rt = parent->GetComponent<RectTransform>();
+    if (!rt) return {0, 0, 540, 960};
+    return RectTransform::Place(rt, ParentRect(parent->Parent()));
+}
+}  // namespace
+
 UiRect Canvas::RectOf(const SceneObject& element) {
-    const SceneObject* parent = element.Parent();
-    UiRect p;
-    const Canvas* canvas = element.GetComponent<Canvas>();
-    if (canvas) return {0, 0, canvas->referenceSize.x, canvas->referenceSize.y};
-    if (parent && (parent->GetComponent<RectTransform>() || parent->GetComponent<Canvas>()))
-        p = RectOf(*parent);
-    else
-        p = {0, 0, 540, 960};
-    return RectTransform::Place(element.GetComponent<RectTransform>(), p);
+    if (const Canvas* canvas = element.GetComponent<Canvas>()) return {0, 0, canvas->referenceSize.x, canvas->referenceSize.y};
+    return RectTransform::Place(element.GetComponent<RectTransform>(), ParentRect(element.Parent()));
 }
 
 UiRect RectTransform::Place(const RectTransform* rt, const UiRect& p) {

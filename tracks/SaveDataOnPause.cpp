@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/Log.h"
 #include "platform/PrefStore.h"
@@ -16,9 +17,18 @@ void AppendComponent(std::string& out, float v) {
     const double tenths = std::round(static_cast<double>(v) * 10.0);
     if (tenths < 0) out += '-';
     const double a = std::fabs(tenths);
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%.0f.%d", std::floor(a / 10.0), static_cast<int>(std::fmod(a, 10.0)));
-    out += buf;
+    char buf[64];
+    if (!std::isfinite(a)) {  // never a real position; printed as it always was
+        std::snprintf(buf, sizeof buf, "%.0f.%d", std::floor(a / 10.0), static_cast<int>(std::fmod(a, 10.0)));
+        out += buf;
+        return;
+    }
+    // As "%.0f.%d" prints the whole part and the tenths digit, without parsing a format each time
+    // (a save writes three of these for every horse).
+    char* end = std::to_chars(buf, buf + sizeof buf, std::floor(a / 10.0), std::chars_format::fixed, 0).ptr;
+    *end++ = '.';
+    end = std::to_chars(end, buf + sizeof buf, static_cast<int>(std::fmod(a, 10.0))).ptr;
+    out.append(buf, end);
 }
 
 std::optional<float> ParseNumber(std::string_view s) {

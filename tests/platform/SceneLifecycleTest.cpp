@@ -261,6 +261,67 @@ TEST_F(SceneTest, FrameCallsFollowChangesMadeByEarlierFrameCallsOfTheSameFrame) 
 }
 
 namespace {
+// Floats for three frame calls, then removes its object (with whatever hangs under it).
+class Floater : public ComponentOf<Floater> {
+public:
+    std::string label;
+    std::vector<std::string>* log = nullptr;
+    int calls = 0;
+    void Update() override {
+        log->push_back(label);
+        if (++calls == 3) Object()->GetScene()->Destroy(Object());
+    }
+};
+class Plain : public ComponentOf<Plain> {};  // no frame calls
+}  // namespace
+
+// Objects that live a few frames (floating labels) start and go while the rest runs: each joins the
+// frame calls the frame after its creation and leaves them after the frame of its destroy, in creation
+// order among the others, also across a disable and enable of an earlier one and the compaction of
+// the destroyed ones.
+TEST_F(SceneTest, ShortLivedObjectsJoinAndLeaveTheFrameCallsInCreationOrder) {
+    Scene scene;
+    std::vector<std::string> log;
+    const auto ticker = [&](const std::string& label) {
+        auto* t = scene.CreateObject(label)->AddComponent<Ticker>();
+        t->label = label;
+        t->log = &log;
+        return t;
+    };
+    Ticker* first = ticker("A");
+    Ticker* spawner = ticker("S");
+    ticker("Z");
+    int frame = 0;
+    std::function<void()> spawn = [&] {
+        if (frame % 2 == 0) {  // a label with a floating child and a child without frame calls
+            SceneObject* o = scene.CreateObject("L" + std::to_string(frame));
+            auto* f = o->AddComponent<Floater>();
+            f->label = o->name;
+            f->log = &log;
+            scene.CreateObject("Still", o)->AddComponent<Plain>();
+            auto* c = scene.CreateObject("Child", o)->AddComponent<Floater>();
+            c->label = o->name + "c";
+            c->log = &log;
+        }
+        if (frame == 7) first->SetEnabled(false);
+        if (frame == 9) first->SetEnabled(true);  // comes before: runs again from the next frame
+        spawner->act = spawn;
+    };
+    spawner->act = spawn;
+    scene.Frame(0.02f);  // every ticker started
+    for (frame = 1; frame <= 90; ++frame) {
+        log.clear();
+        scene.Frame(0.02f);
+        std::string calls;
+        for (const auto& l : log) calls += (calls.empty() ? "" : " ") + l;
+        std::string want = frame == 8 || frame == 9 ? "S Z" : "A S Z";
+        for (int g = 0; g < frame; g += 2)
+            if (frame - g <= 3) want += " L" + std::to_string(g) + " L" + std::to_string(g) + "c";
+        ASSERT_EQ(calls, want) << "frame " << frame;
+    }
+}
+
+namespace {
 // A decoration: its frame and step calls change only what is drawn.
 class Spinner : public ComponentOf<Spinner> {
 public:
