@@ -50,9 +50,12 @@ private:
         enum class Run : uint8_t { Lane, General, Gone } run[8];
         bool anyGeneral;  // a lane of this batch takes the general form
     };
-    static void StepBatches(Batch* batches, size_t count, float deltaTime, float decay);
-    // Marks the lanes that arrived; whether any did, per batch, in `anyArrived`.
-    static bool FindArrivals(Batch* batches, size_t count, uint8_t* anyArrived);
+    // Every object's place and turn into its lane, and the lanes that arrived marked (whether any
+    // did, per batch, in `anyArrived_`), a batch at a time; false in `anyGeneral` when no lane
+    // takes the general form.
+    bool Gather(bool& anyGeneral);
+    // The steering and motion of every batch, each batch's objects written right after it.
+    void StepAndWrite(float deltaTime, float decay);
     // Carries the horse's values into slot `slot`, or back into the horse (no batch).
     static void Place(HoresController& horse, Batch* batch, size_t lane);
     void Seat(size_t slot);  // horse `slot` into its slot
