@@ -407,6 +407,8 @@ void TestCandidates(WorldState& st, uint32_t first, uint32_t count, const Pose& 
 // clear of a static. With `all` it also gathers the union of those boxes, for asking the grid
 // again. The pass reads each body's object line and its entry in `groupObjects`, and keeps the
 // rest in locals.
+constexpr uint32_t kAhead = 16;  // how many bodies ahead ScanGroup asks for their lines
+
 bool ScanGroup(WorldState& st, const WorldState::Group& g, Vector3 offset, size_t looseFrom, Aabb* all = nullptr) {
     st.loose.resize(looseFrom);
     st.close.clear();
@@ -419,6 +421,9 @@ bool ScanGroup(WorldState& st, const WorldState::Group& g, Vector3 offset, size_
     bool inside = g.hasClear;
     const SceneObject* const* objects = st.groupObjects.data();
     for (uint32_t b = g.first, end = g.end; b < end; ++b) {
+        // A large group's objects are far apart in memory, past what the processor finds by
+        // itself: the line of the body sixteen on is asked for now.
+        if (b + kAhead < end) __builtin_prefetch(&objects[b + kAhead]->localPosition);
         const SceneObject& o = *objects[b];
         // Another parent, a tilt or another scale than the group's reach was measured at: the general way.
         if (o.Parent() != root || o.localRotation.x != 0 || o.localRotation.z != 0 || !(o.localScale == scale)) {

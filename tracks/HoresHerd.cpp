@@ -141,6 +141,9 @@ LANES_INLINE void StoreStepped(float* p, const lanes::M8& steps, const lanes::F8
     lanes::Store(p, lanes::Select(steps, v, lanes::Load(p)));
 }
 
+// How many horses ahead a pass over the objects asks for their lines.
+constexpr size_t kAhead = 2 * lanes::kWidth;
+
 // A batch's lanes that hold a horse: all eight but in the last batch.
 size_t LanesOf(size_t batch, size_t horses) { return std::min<size_t>(lanes::kWidth, horses - batch * lanes::kWidth); }
 }  // namespace
@@ -169,7 +172,11 @@ size_t LanesOf(size_t batch, size_t horses) { return std::min<size_t>(lanes::kWi
         const size_t here = LanesOf(b, n);
         for (size_t j = 0; j < lanes::kWidth; ++j) a.steps[j] = 0;
         for (size_t j = 0; j < here; ++j) {
-            const SceneObject* o = objects[b * lanes::kWidth + j];
+            const size_t i = b * lanes::kWidth + j;
+            // A large herd's objects are far apart in memory, past what the processor finds by
+            // itself: the line of the horse two batches on is asked for now.
+            if (i + kAhead < n) __builtin_prefetch(&objects[i + kAhead]->localPosition);
+            const SceneObject* o = objects[i];
             if (o->Parent() != parent || !parent) {
                 parent = o->Parent();
                 track = PlainTrack(*o);
@@ -235,8 +242,10 @@ size_t LanesOf(size_t batch, size_t horses) { return std::min<size_t>(lanes::kWi
 #pragma GCC unroll 8
         for (size_t j = 0; j < lanes::kWidth; ++j) {
             if (j >= here) break;
+            const size_t i = b * lanes::kWidth + j;
+            if (i + kAhead < n) __builtin_prefetch(&objects[i + kAhead]->localPosition, 1);
             if (a.run[j] != Run::Lane) continue;
-            SceneObject* o = objects[b * lanes::kWidth + j];
+            SceneObject* o = objects[i];
             if (o->Parent() != parent) {
                 parent = o->Parent();
                 offset = parent->localPosition;
