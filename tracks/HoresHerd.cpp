@@ -148,7 +148,8 @@ constexpr size_t kAhead = 2 * lanes::kWidth;
 size_t LanesOf(size_t batch, size_t horses) { return std::min<size_t>(lanes::kWidth, horses - batch * lanes::kWidth); }
 }  // namespace
 
-// Each batch's objects are read and its arrival test done while its lines are at hand. The
+// Each batch's objects are read, and its arrival test done while its lines are at hand: one batch
+// behind, since the vector loads just after the lanes' scalar stores would wait for them. The
 // arrival test of every stepping lane is `(Currat_target_pos - pos).Magnitude() < TargetRadios` as
 // the horse writes it (the same sums in the same order), eight at a time.
 [[gnu::target_clones("avx2", "default")]] bool HoresHerd::Gather(bool& anyGeneral) {
@@ -159,12 +160,22 @@ size_t LanesOf(size_t batch, size_t horses) { return std::min<size_t>(lanes::kWi
     SceneObject* const* objects = objects_.data();
     Batch* batches = batches_.data();
     uint8_t* anyArrived = anyArrived_.data();
+    bool any = false;
+    const auto testArrivals = [&](size_t b) {
+        Batch& a = batches[b];
+        const lanes::F8 dx = Load(a.tx) - Load(a.px), dy = Load(a.ty) - Load(a.py), dz = Load(a.tz) - Load(a.pz);
+        const lanes::M8 arrived = (lanes::Sqrt(dx * dx + dy * dy + dz * dz) < Load(a.radius)) & LoadMask(a.steps);
+        std::memcpy(a.arrived, &arrived, sizeof arrived);
+        bool some = false;
+        for (int k = 0; k < lanes::kWidth; ++k) some |= arrived[k] != 0;
+        anyArrived[b] = some;
+        any |= some;
+    };
     // The herd's horses share their track: it is looked at once. Its offset is held in a local, as
     // the stores into the batch could alias it for all the compiler knows.
     const SceneObject* parent = nullptr;
     const SceneObject* track = nullptr;
     Vector3 offset;
-    bool any = false;
     anyGeneral = false;
     for (size_t b = 0; b < blocks; ++b) {
         Batch& a = batches[b];
@@ -193,18 +204,9 @@ size_t LanesOf(size_t batch, size_t horses) { return std::min<size_t>(lanes::kWi
             a.steps[j] = -1;
             a.run[j] = Run::Lane;
         }
+        if (b > 0) testArrivals(b - 1);
     }
-    // A pass of its own: the vector loads just after the lanes' scalar stores would wait for them.
-    for (size_t b = 0; b < blocks; ++b) {
-        Batch& a = batches[b];
-        const lanes::F8 dx = Load(a.tx) - Load(a.px), dy = Load(a.ty) - Load(a.py), dz = Load(a.tz) - Load(a.pz);
-        const lanes::M8 arrived = (lanes::Sqrt(dx * dx + dy * dy + dz * dz) < Load(a.radius)) & LoadMask(a.steps);
-        std::memcpy(a.arrived, &arrived, sizeof arrived);
-        bool some = false;
-        for (int k = 0; k < lanes::kWidth; ++k) some |= arrived[k] != 0;
-        anyArrived[b] = some;
-        any |= some;
-    }
+    testArrivals(blocks - 1);
     return any;
 }
 
