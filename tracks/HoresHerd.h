@@ -36,7 +36,8 @@ private:
     // HorseValue fields point at their slot, so these arrays are the horse's values: a frame reads
     // and writes them without touching the horse. Place and turn are the scene object's, read
     // every frame (whoever moved the object, the frame starts from there).
-    struct Batch {
+    // On a 32-byte boundary, so no load or store of eight lanes straddles two cache lines.
+    struct alignas(32) Batch {
         float px[8], py[8], pz[8], qy[8], qw[8];  // this frame, from the objects
         float tx[8], ty[8], tz[8];                // Currat_target_pos
         float speed[8], moving[8], stationary[8], radius[8];  // Speed, turn speeds, TargetRadios
