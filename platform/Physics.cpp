@@ -401,7 +401,11 @@ void TestCandidates(WorldState& st, uint32_t first, uint32_t count, const Pose& 
     }
 }
 
-constexpr uint32_t kAhead = 16;  // how many bodies ahead ScanGroup asks for their lines
+// A pass over a large group's objects asks for the lines of the bodies this far ahead: their
+// objects lie far apart in memory, past what the processor finds by itself. A group whose lines all
+// stay in the near caches (up to a few hundred bodies) does without.
+constexpr uint32_t kAhead = 16;
+constexpr uint32_t kFarGroup = 256;
 
 // One pass over a group's bodies: in `st.close` the bodies that may touch a static found where the
 // grid was last asked for the group (`clear`), and in `all` the union of the reach boxes of the
@@ -423,10 +427,9 @@ void ScanGroup(WorldState& st, const WorldState::Group& g, Vector3 offset, size_
     std::memcpy(scale, &g.scale, sizeof scale);
     Aabb box{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
     const SceneObject* const* objects = st.groupObjects.data();
+    const uint32_t ahead = g.end - g.first >= kFarGroup ? g.end - kAhead : 0;
     for (uint32_t b = g.first, end = g.end; b < end; ++b) {
-        // A large group's objects are far apart in memory, past what the processor finds by
-        // itself: the line of the body sixteen on is asked for now.
-        if (b + kAhead < end) __builtin_prefetch(&objects[b + kAhead]->localPosition);
+        if (b < ahead) __builtin_prefetch(&objects[b + kAhead]->localPosition);
         const SceneObject& o = *objects[b];
         uint32_t tilt[2], own[3];
         std::memcpy(&tilt[0], &o.localRotation.x, sizeof tilt[0]);

@@ -141,17 +141,22 @@ LANES_INLINE void StoreStepped(float* p, const lanes::M8& steps, const lanes::F8
     lanes::Store(p, lanes::Select(steps, v, lanes::Load(p)));
 }
 
-// How many horses ahead a pass over the objects asks for their lines.
+// A pass over a large herd's objects asks for the lines of the horses this far ahead: their
+// objects lie far apart in memory, past what the processor finds by itself. A herd whose lines
+// all stay in the near caches (up to a few hundred horses) does without.
 constexpr size_t kAhead = 2 * lanes::kWidth;
+constexpr size_t kFarHerd = 256;
+// The passes ask ahead up to here.
+size_t AskAheadEnd(size_t horses) { return horses >= kFarHerd ? horses - kAhead : 0; }
 
 // A batch's lanes that hold a horse: all eight but in the last batch.
 size_t LanesOf(size_t batch, size_t horses) { return std::min<size_t>(lanes::kWidth, horses - batch * lanes::kWidth); }
 }  // namespace
 
-// Each batch's objects are read, and its arrival test done while its lines are at hand: one batch
-// behind, since the vector loads just after the lanes' scalar stores would wait for them. The
-// arrival test of every stepping lane is `(Currat_target_pos - pos).Magnitude() < TargetRadios` as
-// the horse writes it (the same sums in the same order), eight at a time.
+// Every object's place and turn into its lane, then the arrival test of every stepping lane,
+// `(Currat_target_pos - pos).Magnitude() < TargetRadios` as the horse writes it (the same sums in the
+// same order), eight at a time: a pass of its own, as the vector loads just after the lanes' scalar
+// stores would wait for them.
 [[gnu::target_clones("avx2", "default")]] bool HoresHerd::Gather(bool& anyGeneral) {
     using Run = Batch::Run;
     using lanes::Load;
@@ -160,17 +165,7 @@ size_t LanesOf(size_t batch, size_t horses) { return std::min<size_t>(lanes::kWi
     SceneObject* const* objects = objects_.data();
     Batch* batches = batches_.data();
     uint8_t* anyArrived = anyArrived_.data();
-    bool any = false;
-    const auto testArrivals = [&](size_t b) {
-        Batch& a = batches[b];
-        const lanes::F8 dx = Load(a.tx) - Load(a.px), dy = Load(a.ty) - Load(a.py), dz = Load(a.tz) - Load(a.pz);
-        const lanes::M8 arrived = (lanes::Sqrt(dx * dx + dy * dy + dz * dz) < Load(a.radius)) & LoadMask(a.steps);
-        std::memcpy(a.arrived, &arrived, sizeof arrived);
-        bool some = false;
-        for (int k = 0; k < lanes::kWidth; ++k) some |= arrived[k] != 0;
-        anyArrived[b] = some;
-        any |= some;
-    };
+    const size_t ahead = AskAheadEnd(n);
     // The herd's horses share their track: it is looked at once. Its offset is held in a local, as
     // the stores into the batch could alias it for all the compiler knows.
     const SceneObject* parent = nullptr;
@@ -184,9 +179,7 @@ size_t LanesOf(size_t batch, size_t horses) { return std::min<size_t>(lanes::kWi
         for (size_t j = 0; j < lanes::kWidth; ++j) a.steps[j] = 0;
         for (size_t j = 0; j < here; ++j) {
             const size_t i = b * lanes::kWidth + j;
-            // A large herd's objects are far apart in memory, past what the processor finds by
-            // itself: the line of the horse two batches on is asked for now.
-            if (i + kAhead < n) __builtin_prefetch(&objects[i + kAhead]->localPosition);
+            if (i < ahead) __builtin_prefetch(&objects[i + kAhead]->localPosition);
             const SceneObject* o = objects[i];
             if (o->Parent() != parent || !parent) {
                 parent = o->Parent();
@@ -204,9 +197,18 @@ size_t LanesOf(size_t batch, size_t horses) { return std::min<size_t>(lanes::kWi
             a.steps[j] = -1;
             a.run[j] = Run::Lane;
         }
-        if (b > 0) testArrivals(b - 1);
     }
-    testArrivals(blocks - 1);
+    bool any = false;
+    for (size_t b = 0; b < blocks; ++b) {
+        Batch& a = batches[b];
+        const lanes::F8 dx = Load(a.tx) - Load(a.px), dy = Load(a.ty) - Load(a.py), dz = Load(a.tz) - Load(a.pz);
+        const lanes::M8 arrived = (lanes::Sqrt(dx * dx + dy * dy + dz * dz) < Load(a.radius)) & LoadMask(a.steps);
+        std::memcpy(a.arrived, &arrived, sizeof arrived);
+        bool some = false;
+        for (int k = 0; k < lanes::kWidth; ++k) some |= arrived[k] != 0;
+        anyArrived[b] = some;
+        any |= some;
+    }
     return any;
 }
 
@@ -223,6 +225,7 @@ size_t LanesOf(size_t batch, size_t horses) { return std::min<size_t>(lanes::kWi
     SceneObject* const* objects = objects_.data();
     HoresController* const* horses = horses_.data();
     Batch* batches = batches_.data();
+    const size_t ahead = AskAheadEnd(n);
     const bool boost = BootTime_Managment::IsActive;
     const SceneObject* parent = nullptr;
     Vector3 offset;
@@ -245,7 +248,7 @@ size_t LanesOf(size_t batch, size_t horses) { return std::min<size_t>(lanes::kWi
         for (size_t j = 0; j < lanes::kWidth; ++j) {
             if (j >= here) break;
             const size_t i = b * lanes::kWidth + j;
-            if (i + kAhead < n) __builtin_prefetch(&objects[i + kAhead]->localPosition, 1);
+            if (i < ahead) __builtin_prefetch(&objects[i + kAhead]->localPosition, 1);
             if (a.run[j] != Run::Lane) continue;
             SceneObject* o = objects[i];
             if (o->Parent() != parent) {
