@@ -51,8 +51,8 @@ private:
         enum class Run : uint8_t { Lane, General, Gone } run[8];
         bool anyGeneral;  // a lane of this batch takes the general form
     };
-    // Every object's place and turn into its lane, and the lanes that arrived marked (whether any
-    // did, per batch, in `anyArrived_`), a batch at a time; false in `anyGeneral` when no lane
+    // Every object's place and turn into its lane, then the lanes that arrived marked (whether any
+    // did, per batch, in `anyArrived_`); returns whether any did. `anyGeneral` tells whether a lane
     // takes the general form.
     bool Gather(bool& anyGeneral);
     // The steering and motion of every batch, each batch's objects written right after it.
