@@ -173,6 +173,7 @@ public:
         PrefStore::SetMain(nullptr);
     }
     void Frame() { scene_.Frame(kFrame); }
+    Scene& GetScene() { return scene_; }
 
 private:
     SceneObject* HorseTemplate(SceneObject* parent) {
@@ -210,6 +211,29 @@ void BM_HorseFrame(benchmark::State& state) {
                                                               benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_HorseFrame)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The herd's frame (part 0) and the physics step (part 1, one step per iteration) of the same
+// track alone, per horse: which of the two grows with the herd.
+void BM_HorseFramePart(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const bool physics = state.range(1) != 0;
+    HorseTrack track(n);
+    Scene& scene = track.GetScene();
+    const auto herds = scene.FindAllComponents<HoresHerd>(false);
+    FrameClock::deltaTime = kFrame;
+    for (auto _ : state) {
+        if (physics)
+            scene.Physics().Step(scene);
+        else
+            for (auto* h : herds) h->Update();
+    }
+    state.counters["ns_per_horse"] = benchmark::Counter(static_cast<double>(state.iterations()) * n * 1e-9,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_HorseFramePart)
+    ->ArgNames({"horses", "physics"})
+    ->ArgsProduct({{10, 100, 1000, 10000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();

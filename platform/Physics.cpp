@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -400,45 +401,59 @@ void TestCandidates(WorldState& st, uint32_t first, uint32_t count, const Pose& 
     }
 }
 
+// A pass over a large group's objects asks for the lines of the bodies this far ahead: their
+// objects lie far apart in memory, past what the processor finds by itself. A group whose lines all
+// stay in the near caches (up to a few hundred bodies) does without.
+constexpr uint32_t kAhead = 16;
+constexpr uint32_t kFarGroup = 256;
+
 // One pass over a group's bodies: in `st.close` the bodies that may touch a static found where the
-// grid was last asked for the group (`clear`), and whether every body's box stayed inside there.
-// Each body is tested with the group's widest reach: rounding never reverses the order of two
-// sums, so that box holds the body's own reach box. X comes first, where most bodies are already
-// clear of a static. With `all` it also gathers the union of those boxes, for asking the grid
-// again. The pass reads each body's object line and its entry in `groupObjects`, and keeps the
-// rest in locals.
-bool ScanGroup(WorldState& st, const WorldState::Group& g, Vector3 offset, size_t looseFrom, Aabb* all = nullptr) {
+// grid was last asked for the group (`clear`), and in `all` the union of the reach boxes of the
+// bodies placed by their position (empty when none is). Each body is tested with the group's
+// widest reach: rounding never reverses the order of two sums, so that box holds the body's own
+// reach box. X comes first, where most bodies are already clear of a static. The pass reads each
+// body's object line and its entry in `groupObjects`, and keeps the rest in locals.
+void ScanGroup(WorldState& st, const WorldState::Group& g, Vector3 offset, size_t looseFrom, Aabb& all) {
     st.loose.resize(looseFrom);
     st.close.clear();
     const SceneObject* root = g.root;
     const Aabb* statics = g.bounds.data();
     const Aabb* staticsEnd = statics + g.bounds.size();
-    const Aabb clear = g.clear;
-    const Vector3 scale = g.scale;
     const float reach = g.reach, low = g.low, high = g.high;
-    bool inside = g.hasClear;
+    // The tilt and the scale are compared as bits: equal bits are equal numbers (the group's scale
+    // is finite), and a body whose numbers are equal but spelt otherwise (a negative zero) only
+    // takes the general step, which finds the same pairs.
+    uint32_t scale[3];
+    std::memcpy(scale, &g.scale, sizeof scale);
+    Aabb box{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
     const SceneObject* const* objects = st.groupObjects.data();
+    const uint32_t ahead = g.end - g.first >= kFarGroup ? g.end - kAhead : 0;
     for (uint32_t b = g.first, end = g.end; b < end; ++b) {
+        if (b < ahead) __builtin_prefetch(&objects[b + kAhead]->localPosition);
         const SceneObject& o = *objects[b];
+        uint32_t tilt[2], own[3];
+        std::memcpy(&tilt[0], &o.localRotation.x, sizeof tilt[0]);
+        std::memcpy(&tilt[1], &o.localRotation.z, sizeof tilt[1]);
+        std::memcpy(own, &o.localScale, sizeof own);
         // Another parent, a tilt or another scale than the group's reach was measured at: the general way.
-        if (o.Parent() != root || o.localRotation.x != 0 || o.localRotation.z != 0 || !(o.localScale == scale)) {
+        if (o.Parent() != root || (tilt[0] | tilt[1]) != 0 ||
+            ((own[0] ^ scale[0]) | (own[1] ^ scale[1]) | (own[2] ^ scale[2])) != 0) {
             st.loose.push_back(b);
             continue;
         }
         // As WorldPose composes it under a root that neither turns nor scales.
         const float x = o.localPosition.x + offset.x, y = o.localPosition.y + offset.y, z = o.localPosition.z + offset.z;
-        const Aabb box = ReachBox({x, y, z}, reach, low, high);
-        if (!Inside(box, clear)) inside = false;
-        if (all) Enclose(*all, box);
+        const Aabb reachBox = ReachBox({x, y, z}, reach, low, high);
+        Enclose(box, reachBox);
         for (const Aabb* s = statics; s != staticsEnd; ++s) {
-            if (box.min.x <= s->max.x && box.max.x >= s->min.x && box.min.z <= s->max.z && box.max.z >= s->min.z &&
-                box.min.y <= s->max.y && box.max.y >= s->min.y) {
+            if (reachBox.min.x <= s->max.x && reachBox.max.x >= s->min.x && reachBox.min.z <= s->max.z &&
+                reachBox.max.z >= s->min.z && reachBox.min.y <= s->max.y && reachBox.max.y >= s->min.y) {
                 st.close.push_back(b);
                 break;
             }
         }
     }
-    return inside;
+    all = box;
 }
 
 // The bodies of each group (see WorldState::Group) while nothing falls. Those whose parent is no
@@ -446,7 +461,8 @@ bool ScanGroup(WorldState& st, const WorldState::Group& g, Vector3 offset, size_
 // or scales, go to `st.loose` for the general step. The others are placed by their position
 // alone: their reach box about it holds their bounds in every heading, so a body whose reach box
 // touches none of the group's statics touches no static. The grid is asked once for the union of
-// the group's reach boxes (with the body margin, so it is asked again only when a body goes past).
+// the group's reach boxes (with the body margin, so it is asked again only when a body goes past:
+// the union of the boxes is inside where it was asked exactly when every box is).
 void StepGroups(WorldState& st, std::vector<Pair>& now) {
     for (WorldState::Group& g : st.groups) {
         // The root is read only while its first body is still under it: a root all its bodies have
@@ -458,11 +474,11 @@ void StepGroups(WorldState& st, std::vector<Pair>& now) {
         }
         const Vector3 offset = root->localPosition;
         const size_t looseFrom = st.loose.size();
-        if (!ScanGroup(st, g, offset, looseFrom)) {
+        Aabb all;
+        ScanGroup(st, g, offset, looseFrom, all);
+        if (all.min.x > all.max.x) continue;  // none placed
+        if (!g.hasClear || !Inside(all, g.clear)) {
             // A body went past where the grid was asked (or it never was): ask for all of them.
-            Aabb all{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
-            ScanGroup(st, g, offset, looseFrom, &all);
-            if (all.min.x > all.max.x) continue;  // none placed
             g.clear = {all.min - kClearMargin, all.max + kClearMargin};
             g.hasClear = true;
             g.statics.clear();
@@ -472,7 +488,7 @@ void StepGroups(WorldState& st, std::vector<Pair>& now) {
                 g.statics.push_back(i);
                 g.bounds.push_back(st.statics[i].bounds);
             });
-            ScanGroup(st, g, offset, looseFrom);
+            ScanGroup(st, g, offset, looseFrom, all);
         }
         for (uint32_t b : st.close) {
             // Its own reach box, then its bounds against what they touch.

@@ -1,5 +1,6 @@
-// The herd's frame: arrivals one by one in horse order (they draw random numbers), then the
-// steering and motion of every upright horse in batches of eight, then the objects' new places.
+// The herd's frame: the objects' places and the arrival tests, then arrivals one by one in horse
+// order (they draw random numbers), then the steering and motion of every upright horse in batches
+// of eight, each batch's objects given their new places as soon as it has moved.
 #include "tracks/HoresHerd.h"
 
 #include <algorithm>
@@ -139,70 +140,46 @@ LANES_INLINE lanes::M8 LoadMask(const int32_t* p) {
 LANES_INLINE void StoreStepped(float* p, const lanes::M8& steps, const lanes::F8& v) {
     lanes::Store(p, lanes::Select(steps, v, lanes::Load(p)));
 }
+
+// A pass over a large herd's objects asks for the lines of the horses this far ahead: their
+// objects lie far apart in memory, past what the processor finds by itself. A herd whose lines
+// all stay in the near caches (up to a few hundred horses) does without.
+constexpr size_t kAhead = 2 * lanes::kWidth;
+constexpr size_t kFarHerd = 256;
+// The passes ask ahead up to here.
+size_t AskAheadEnd(size_t horses) { return horses >= kFarHerd ? horses - kAhead : 0; }
+
+// A batch's lanes that hold a horse: all eight but in the last batch.
+size_t LanesOf(size_t batch, size_t horses) { return std::min<size_t>(lanes::kWidth, horses - batch * lanes::kWidth); }
 }  // namespace
 
-// The AVX2 clone runs a batch in one register per value; the default one is the portable build.
-[[gnu::target_clones("avx2", "default")]] void HoresHerd::StepBatches(Batch* batches, size_t count, float deltaTime,
-                                                                    float decay) {
-    using lanes::Load;
-    using lanes::Store;
-    for (size_t i = 0; i < count; ++i) {
-        Batch& a = batches[i];
-        HorseLane<lanes::F8> l{Load(a.px), Load(a.py), Load(a.pz), Load(a.tx), Load(a.ty), Load(a.tz), Load(a.qy),
-                               Load(a.qw), Load(a.speed), Load(a.moving), Load(a.stationary), Load(a.forward),
-                               Load(a.forwardVelocity), Load(a.turn), Load(a.turnVelocity), {}, {}};
-        horse_lane::Step(l, deltaTime, decay);
-        // Place and turn are only read back for the lanes that step.
-        Store(a.px, l.px), Store(a.py, l.py), Store(a.pz, l.pz), Store(a.qy, l.qy), Store(a.qw, l.qw);
-        const lanes::M8 steps = LoadMask(a.steps);
-        StoreStepped(a.forward, steps, l.forward), StoreStepped(a.forwardVelocity, steps, l.forwardVelocity);
-        StoreStepped(a.turn, steps, l.turn), StoreStepped(a.turnVelocity, steps, l.turnVelocity);
-        StoreStepped(a.turnAmount, steps, l.turnAmount), StoreStepped(a.forwardAmount, steps, l.forwardAmount);
-    }
-}
-
-// The arrival test of every stepping lane, `(Currat_target_pos - pos).Magnitude() < TargetRadios`
-// as the horse writes it (the same sums in the same order), eight at a time.
-[[gnu::target_clones("avx2", "default")]] bool HoresHerd::FindArrivals(Batch* batches, size_t count, uint8_t* anyArrived) {
-    using lanes::Load;
-    bool any = false;
-    for (size_t i = 0; i < count; ++i) {
-        Batch& a = batches[i];
-        const lanes::F8 dx = Load(a.tx) - Load(a.px), dy = Load(a.ty) - Load(a.py), dz = Load(a.tz) - Load(a.pz);
-        const lanes::M8 arrived = (lanes::Sqrt(dx * dx + dy * dy + dz * dz) < Load(a.radius)) & LoadMask(a.steps);
-        std::memcpy(a.arrived, &arrived, sizeof arrived);
-        bool some = false;
-        for (int k = 0; k < lanes::kWidth; ++k) some |= arrived[k] != 0;
-        anyArrived[i] = some;
-        any |= some;
-    }
-    return any;
-}
-
-// Nothing in a frame joins or leaves the herd (a horse gone on arrival is destroyed at the end of
-// the frame), so its slots stay as they are throughout.
-void HoresHerd::Update() {
+// Every object's place and turn into its lane, then the arrival test of every stepping lane,
+// `(Currat_target_pos - pos).Magnitude() < TargetRadios` as the horse writes it (the same sums in the
+// same order), eight at a time: a pass of its own, as the vector loads just after the lanes' scalar
+// stores would wait for them.
+[[gnu::target_clones("avx2", "default")]] bool HoresHerd::Gather(bool& anyGeneral) {
     using Run = Batch::Run;
-    const float dt = FrameClock::deltaTime;
+    using lanes::Load;
     const size_t n = horses_.size();
-    if (n == 0) return;
     const size_t blocks = batches_.size();
     SceneObject* const* objects = objects_.data();
     Batch* batches = batches_.data();
-    // Every object's place and turn into its lane.
+    uint8_t* anyArrived = anyArrived_.data();
+    const size_t ahead = AskAheadEnd(n);
     // The herd's horses share their track: it is looked at once. Its offset is held in a local, as
     // the stores into the batch could alias it for all the compiler knows.
     const SceneObject* parent = nullptr;
     const SceneObject* track = nullptr;
     Vector3 offset;
-    bool anyGeneral = false;
+    anyGeneral = false;
     for (size_t b = 0; b < blocks; ++b) {
         Batch& a = batches[b];
         a.anyGeneral = false;
-        for (size_t j = 0; j < lanes::kWidth; ++j) {
+        const size_t here = LanesOf(b, n);
+        for (size_t j = 0; j < lanes::kWidth; ++j) a.steps[j] = 0;
+        for (size_t j = 0; j < here; ++j) {
             const size_t i = b * lanes::kWidth + j;
-            a.steps[j] = 0;
-            if (i >= n) continue;
+            if (i < ahead) __builtin_prefetch(&objects[i + kAhead]->localPosition);
             const SceneObject* o = objects[i];
             if (o->Parent() != parent || !parent) {
                 parent = o->Parent();
@@ -221,11 +198,86 @@ void HoresHerd::Update() {
             a.run[j] = Run::Lane;
         }
     }
-    uint8_t* anyArrived = anyArrived_.data();
-    const bool arrivals = FindArrivals(batches, blocks, anyArrived);
+    bool any = false;
+    for (size_t b = 0; b < blocks; ++b) {
+        Batch& a = batches[b];
+        const lanes::F8 dx = Load(a.tx) - Load(a.px), dy = Load(a.ty) - Load(a.py), dz = Load(a.tz) - Load(a.pz);
+        const lanes::M8 arrived = (lanes::Sqrt(dx * dx + dy * dy + dz * dz) < Load(a.radius)) & LoadMask(a.steps);
+        std::memcpy(a.arrived, &arrived, sizeof arrived);
+        bool some = false;
+        for (int k = 0; k < lanes::kWidth; ++k) some |= arrived[k] != 0;
+        anyArrived[b] = some;
+        any |= some;
+    }
+    return any;
+}
+
+// The AVX2 clone runs a batch in one register per value; the default one is the portable build.
+// A batch's objects get their place and turn (a lane's object is under a plain track) right after
+// its step, from the lines the step has just written. (The Animator shows the springs from the
+// slots: nothing to write there.)
+[[gnu::target_clones("avx2", "default")]] void HoresHerd::StepAndWrite(float deltaTime, float decay) {
+    using Run = Batch::Run;
+    using lanes::Load;
+    using lanes::Store;
+    const size_t n = horses_.size();
+    const size_t blocks = batches_.size();
+    SceneObject* const* objects = objects_.data();
+    HoresController* const* horses = horses_.data();
+    Batch* batches = batches_.data();
+    const size_t ahead = AskAheadEnd(n);
+    const bool boost = BootTime_Managment::IsActive;
+    const SceneObject* parent = nullptr;
+    Vector3 offset;
+    for (size_t b = 0; b < blocks; ++b) {
+        Batch& a = batches[b];
+        HorseLane<lanes::F8> l{Load(a.px), Load(a.py), Load(a.pz), Load(a.tx), Load(a.ty), Load(a.tz), Load(a.qy),
+                               Load(a.qw), Load(a.speed), Load(a.moving), Load(a.stationary), Load(a.forward),
+                               Load(a.forwardVelocity), Load(a.turn), Load(a.turnVelocity), {}, {}};
+        horse_lane::Step(l, deltaTime, decay);
+        // Place and turn are only read back for the lanes that step.
+        Store(a.px, l.px), Store(a.py, l.py), Store(a.pz, l.pz), Store(a.qy, l.qy), Store(a.qw, l.qw);
+        const lanes::M8 steps = LoadMask(a.steps);
+        StoreStepped(a.forward, steps, l.forward), StoreStepped(a.forwardVelocity, steps, l.forwardVelocity);
+        StoreStepped(a.turn, steps, l.turn), StoreStepped(a.turnVelocity, steps, l.turnVelocity);
+        StoreStepped(a.turnAmount, steps, l.turnAmount), StoreStepped(a.forwardAmount, steps, l.forwardAmount);
+        const size_t here = LanesOf(b, n);
+        // Unrolled, so each lane's values come straight out of the registers: loads from the
+        // batch's lines just stored would wait for the stores.
+#pragma GCC unroll 8
+        for (size_t j = 0; j < lanes::kWidth; ++j) {
+            if (j >= here) break;
+            const size_t i = b * lanes::kWidth + j;
+            if (i < ahead) __builtin_prefetch(&objects[i + kAhead]->localPosition, 1);
+            if (a.run[j] != Run::Lane) continue;
+            SceneObject* o = objects[i];
+            if (o->Parent() != parent) {
+                parent = o->Parent();
+                offset = parent->localPosition;
+            }
+            o->localPosition = Vector3{l.px[j], l.py[j], l.pz[j]} - offset;
+            o->localRotation = {0.0f, l.qy[j], 0.0f, l.qw[j]};
+            // The held sprint of the speed boost and the fast horse (HoldsSprint, from the slot).
+            if (boost || a.fast[j]) horses[b * lanes::kWidth + j]->HoldSprint();
+        }
+    }
+}
+
+// Nothing in a frame joins or leaves the herd (a horse gone on arrival is destroyed at the end of
+// the frame), so its slots stay as they are throughout.
+void HoresHerd::Update() {
+    using Run = Batch::Run;
+    const float dt = FrameClock::deltaTime;
+    const size_t n = horses_.size();
+    if (n == 0) return;
+    const size_t blocks = batches_.size();
+    Batch* batches = batches_.data();
+    bool anyGeneral = false;
+    const bool arrivals = Gather(anyGeneral);
     // Arrivals and the general form in horse order, as the horses draw their scatter one after the
     // other. Neither changes another horse's values, and an arrival's new target and radius are
     // its slot's. Most frames and batches have neither.
+    const uint8_t* anyArrived = anyArrived_.data();
     for (size_t b = 0; (arrivals || anyGeneral) && b < blocks; ++b) {
         Batch& a = batches[b];
         if (!anyArrived[b] && !a.anyGeneral) continue;
@@ -239,24 +291,5 @@ void HoresHerd::Update() {
             }
         }
     }
-    StepBatches(batches, blocks, dt, horse_lane::SpringDecay(dt));
-    // The place and turn of each object, written once; a lane's object is under a plain track.
-    // (The Animator shows the springs from the slots: nothing to write there.)
-    const bool boost = BootTime_Managment::IsActive;
-    parent = nullptr;
-    for (size_t b = 0; b < blocks; ++b) {
-        const Batch& a = batches[b];
-        for (size_t j = 0; j < lanes::kWidth && b * lanes::kWidth + j < n; ++j) {
-            if (a.run[j] != Run::Lane) continue;
-            SceneObject* o = objects[b * lanes::kWidth + j];
-            if (o->Parent() != parent) {
-                parent = o->Parent();
-                offset = parent->localPosition;
-            }
-            o->localPosition = Vector3{a.px[j], a.py[j], a.pz[j]} - offset;
-            o->localRotation = {0.0f, a.qy[j], 0.0f, a.qw[j]};
-            // The held sprint of the speed boost and the fast horse (HoldsSprint, from the slot).
-            if (boost || a.fast[j]) horses_[b * lanes::kWidth + j]->HoldSprint();
-        }
-    }
+    StepAndWrite(dt, horse_lane::SpringDecay(dt));
 }

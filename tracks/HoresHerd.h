@@ -36,7 +36,8 @@ private:
     // HorseValue fields point at their slot, so these arrays are the horse's values: a frame reads
     // and writes them without touching the horse. Place and turn are the scene object's, read
     // every frame (whoever moved the object, the frame starts from there).
-    struct Batch {
+    // On a 32-byte boundary, so no load or store of eight lanes straddles two cache lines.
+    struct alignas(32) Batch {
         float px[8], py[8], pz[8], qy[8], qw[8];  // this frame, from the objects
         float tx[8], ty[8], tz[8];                // Currat_target_pos
         float speed[8], moving[8], stationary[8], radius[8];  // Speed, turn speeds, TargetRadios
@@ -50,9 +51,12 @@ private:
         enum class Run : uint8_t { Lane, General, Gone } run[8];
         bool anyGeneral;  // a lane of this batch takes the general form
     };
-    static void StepBatches(Batch* batches, size_t count, float deltaTime, float decay);
-    // Marks the lanes that arrived; whether any did, per batch, in `anyArrived`.
-    static bool FindArrivals(Batch* batches, size_t count, uint8_t* anyArrived);
+    // Every object's place and turn into its lane, then the lanes that arrived marked (whether any
+    // did, per batch, in `anyArrived_`); returns whether any did. `anyGeneral` tells whether a lane
+    // takes the general form.
+    bool Gather(bool& anyGeneral);
+    // The steering and motion of every batch, each batch's objects written right after it.
+    void StepAndWrite(float deltaTime, float decay);
     // Carries the horse's values into slot `slot`, or back into the horse (no batch).
     static void Place(HoresController& horse, Batch* batch, size_t lane);
     void Seat(size_t slot);  // horse `slot` into its slot

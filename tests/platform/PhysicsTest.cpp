@@ -253,6 +253,12 @@ TEST(PhysicsGroups, AChildOfAPlainRootEntersInTheSameStepAsABodyWithoutParent) {
          [](int step, SceneObject*, SceneObject* track, SceneObject*) {
              if (step == 5) track->localScale = {2, 2, 2};
          }},
+        // Upright, but with the zeros of its turn spelt negative.
+        {"negative zeros", at({3, 0.5f, 0}), one, GateUnder::Track, box, horse, {0, 0, 0}, 0,
+         [](int step, SceneObject* body, SceneObject*, SceneObject*) {
+             if (step == 5) body->localRotation = {-0.0f, 0, -0.0f, 1};
+             body->localPosition.x += 0.125f;
+         }},
         {"tilted", at({0, 2.25f, 0}), one, GateUnder::Track, box, {0.25f, 0.25f, 4}, {0, 0, 0}, 0,
          [](int step, SceneObject* body, SceneObject*, SceneObject*) {
              if (step == 5) body->localRotation = Quaternion::Euler(90, 0, 0);
