@@ -171,7 +171,7 @@ void HudRenderer::Draw(const HudBatch& batch, TextureAtlas& atlas, int width, in
         atlas.ClearDirty();
     }
     if (batch.Vertices().empty()) return;
-    order_.Plan(batch.Vertices(), width, height);
+    order_.Plan(occlusion_.Cut(batch.Vertices(), batch.Covers()), width, height);
     const std::vector<HudVertex>& v = order_.Vertices();
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
