@@ -25,6 +25,7 @@
 #include "platform/sdl/HudBatch.h"
 #include "platform/sdl/HudDrawOrder.h"
 #include "platform/sdl/HudFont.h"
+#include "platform/sdl/HudOcclusion.h"
 #include "platform/sdl/HudPainter.h"
 #include "platform/sdl/SdlPresenter.h"
 #include "platform/sdl/SpriteLibrary.h"
@@ -178,8 +179,8 @@ void DesktopFrameWithThirtyHorses(benchmark::State& state) {
     PrefStore::SetMain(nullptr);
 }
 // The HUD's own work on the processor, without OpenGL: the game screen's UI model laid out, turned
-// into quads at 1080x1920 and grouped into draw calls by shader, once per iteration (the label texts
-// change as the game runs).
+// into quads at 1080x1920, its hidden plain fills cut away and grouped into draw calls by shader, once
+// per iteration (the label texts change as the game runs).
 void HudPaintOfTheGameScreen(benchmark::State& state) {
     RegisterGameTypes();
     PrefStore store;
@@ -196,12 +197,13 @@ void HudPaintOfTheGameScreen(benchmark::State& state) {
         SpriteLibrary sprites(atlas, ContentFolder() / "sprites");
         HudPainter painter(atlas, font, sprites);
         HudBatch batch;
+        HudOcclusion occlusion;
         HudDrawOrder order;
         for (auto _ : state) {
             scene.Frame(1.0f / 60);
             batch.Clear();
             painter.Paint(UiLayout::Build(scene, 1080, 1920), batch, FrameClock::time, 1080, 1920);
-            order.Plan(batch.Vertices(), 1080, 1920);
+            order.Plan(occlusion.Cut(batch.Vertices(), batch.Covers()), 1080, 1920);
             benchmark::DoNotOptimize(order.Vertices().data());
         }
         state.counters["quads"] = static_cast<double>(batch.Vertices().size() / 6);

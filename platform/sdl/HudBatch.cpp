@@ -18,7 +18,11 @@ void HudBatch::Quad(float x0, float y0, float x1, float y1, float u0, float vTop
     const HudVertex d{x0, y0, u0, vBottom, B(bottom.r), B(bottom.g), B(bottom.b), B(bottom.a), mode, p0, p1, p2, p3};
     const size_t first = vertices_.size();
     vertices_.insert(vertices_.end(), {a, b, c, a, c, d});
-    if (!turned_) return;
+    if (!turned_) {
+        // A plain fill at full alpha paints its whole box over whatever lies below.
+        if (mode == 4 && a.a == 255 && d.a == 255) covers_.push_back({first / 6, x0, y0, x1, y1});
+        return;
+    }
     for (size_t i = first; i < vertices_.size(); ++i) {
         HudVertex& v = vertices_[i];
         const float x = v.x, y = v.y;
@@ -32,7 +36,7 @@ void HudBatch::Textured(float x0, float y0, float x1, float y1, const AtlasRect&
 }
 
 void HudBatch::Textured(float x0, float y0, float x1, float y1, const AtlasRect& r, const AtlasRect& shown, Color top,
-                        Color bottom) {
+                        Color bottom, const AtlasRect& opaque) {
     if (r.w <= 0 || r.h <= 0 || shown.w <= 0 || shown.h <= 0) return;
     // Fractions of the rectangle across (from its left) and down (from its top row, at y1).
     const float fx0 = static_cast<float>(shown.x - r.x) / static_cast<float>(r.w);
@@ -43,6 +47,15 @@ void HudBatch::Textured(float x0, float y0, float x1, float y1, const AtlasRect&
     Quad(across(x0, x1, fx0), across(y1, y0, fBottom), across(x0, x1, fx1), across(y1, y0, fTop), across(r.u0, r.u1, fx0),
          across(r.v0, r.v1, fTop), across(r.u0, r.u1, fx1), across(r.v0, r.v1, fBottom), Mix(bottom, top, 1 - fTop),
          Mix(bottom, top, 1 - fBottom), 0, 0, 0, 0, 0);
+    if (opaque.w <= 0 || opaque.h <= 0 || turned_ || B(top.a) != 255 || B(bottom.a) != 255) return;
+    // Linear filtering mixes in the texels next to a sample point: a pixel is fully opaque where it samples
+    // at least a texel inside the opaque part.
+    const float ox0 = static_cast<float>(opaque.x + 1 - r.x) / static_cast<float>(r.w);
+    const float ox1 = static_cast<float>(opaque.x + opaque.w - 1 - r.x) / static_cast<float>(r.w);
+    const float oTop = static_cast<float>(opaque.y + 1 - r.y) / static_cast<float>(r.h);
+    const float oBottom = static_cast<float>(opaque.y + opaque.h - 1 - r.y) / static_cast<float>(r.h);
+    const float cx0 = across(x0, x1, ox0), cx1 = across(x0, x1, ox1), cy0 = across(y1, y0, oBottom), cy1 = across(y1, y0, oTop);
+    if (cx1 > cx0 && cy1 > cy0) covers_.push_back({vertices_.size() / 6 - 1, cx0, cy0, cx1, cy1});
 }
 
 void HudBatch::Solid(float x0, float y0, float x1, float y1, const AtlasRect& white, Color c) {

@@ -17,24 +17,34 @@ struct HudVertex {
     float drop = 0, softness = 0, shadowAlpha = 0;  // mode 5's shadow
 };
 
+// A box (window pixels) that quad `quad` (its index, six vertices each) paints opaque at every pixel.
+struct HudCover {
+    size_t quad;
+    float x0, y0, x1, y1;
+};
+
 class HudBatch {
 public:
-    void Clear() { vertices_.clear(); }
+    void Clear() { vertices_.clear(), covers_.clear(); }
     // Turns what is added from now on: p' = (a x + c y + tx, b x + d y + ty) in window pixels.
     void SetTurn(float a, float b, float c, float d, float tx, float ty) {
         turn_[0] = a, turn_[1] = b, turn_[2] = c, turn_[3] = d, turn_[4] = tx, turn_[5] = ty;
         turned_ = !(a == 1 && b == 0 && c == 0 && d == 1 && tx == 0 && ty == 0);
     }
     const std::vector<HudVertex>& Vertices() const { return vertices_; }
+    // Where quads paint opaque, in the order of the quads: plain fills at full alpha and pictures over
+    // their opaque part (HudOcclusion cuts what lies under them).
+    const std::vector<HudCover>& Covers() const { return covers_; }
     // Quads made before (a kept label), in their order.
     void Append(const std::vector<HudVertex>& quads) { vertices_.insert(vertices_.end(), quads.begin(), quads.end()); }
 
     // An atlas rectangle stretched over x0..x1, y0..y1 (the rectangle's top row at y1).
     void Textured(float x0, float y0, float x1, float y1, const AtlasRect& r, Color top, Color bottom);
     // The same, drawing only the part `shown` of the rectangle `r` (where the rest draws nothing): the
-    // pixels it covers sample the atlas exactly where the whole quad would.
+    // pixels it covers sample the atlas exactly where the whole quad would. `opaque` (w 0 for none) is the
+    // part of `r` whose texels are all fully opaque: drawn at full alpha, nothing shows through it.
     void Textured(float x0, float y0, float x1, float y1, const AtlasRect& r, const AtlasRect& shown, Color top,
-                  Color bottom);
+                  Color bottom, const AtlasRect& opaque = {});
     // A solid rectangle (the atlas's white).
     void Solid(float x0, float y0, float x1, float y1, const AtlasRect& white, Color c);
     // A rounded rectangle with a vertical gradient and an optional darker border. A large one is a frame of
@@ -64,6 +74,7 @@ private:
     void Quad(float x0, float y0, float x1, float y1, float u0, float vTop, float u1, float vBottom, Color top,
               Color bottom, float mode, float p0, float p1, float p2, float p3);
     std::vector<HudVertex> vertices_;
+    std::vector<HudCover> covers_;
     float turn_[6] = {1, 0, 0, 1, 0, 0};
     bool turned_ = false;
 };

@@ -155,7 +155,7 @@ void HudPainter::DrawImage(const UiNode& n, HudBatch& b, bool fullScreen, float 
     if (press > 0) tint = Shade(tint, 0.85f);
     switch (sp.kind) {
         case SpriteKind::Picture:
-            b.Textured(x0, y0, x1, y1, sp.rect, sp.shown, tint, tint);
+            b.Textured(x0, y0, x1, y1, sp.rect, sp.shown, tint, tint, sp.opaque);
             break;
         case SpriteKind::Icon: {
             const float side = std::min(x1 - x0, y1 - y0);

@@ -22,10 +22,13 @@ layout(location = 3) in float aMode;
 layout(location = 4) in vec4 aParams;
 layout(location = 5) in vec3 aShadow;
 uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
-out vec4 vParams;
-out vec3 vShadow;
+// The HUD is flat (w is 1), so nothing needs perspective-correct interpolation; a quad's shape
+// parameters are the same at its six vertices and are passed flat, not interpolated. The software
+// rasteriser pays per pixel for every interpolated component.
+noperspective out vec2 vUv;
+noperspective out vec4 vColor;
+flat out vec4 vParams;
+flat out vec3 vShadow;
 void main() {
     gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
     vUv = aUv;
@@ -37,9 +40,9 @@ void main() {
 // The start of the shaders of rounded rectangles and their shadows: the box's signed distance and its
 // darkened border, written once for all of them.
 const std::string kRounded = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-in vec4 vParams;
+noperspective in vec2 vUv;
+noperspective in vec4 vColor;
+flat in vec4 vParams;
 out vec4 fragColor;
 // Distance from the edge of the rounded rectangle (half size vParams.xy, corner radius vParams.z).
 float Box(vec2 p) {
@@ -53,20 +56,23 @@ vec3 Bordered(vec3 c, float d) {
 }
 )";
 
-// One fragment shader per kind of quad (HudShader's order), each declaring only what it reads.
+// One fragment shader per kind of quad (HudShader's order), each declaring only what it reads. Each
+// writes its colour premultiplied by its alpha: blending ONE, ONE_MINUS_SRC_ALPHA then paints what
+// SRC_ALPHA, ONE_MINUS_SRC_ALPHA would, with one multiply less per pixel in the software blend.
 const std::string kFs[kHudShaders] = {
     R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
+noperspective in vec2 vUv;
+noperspective in vec4 vColor;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
 void main() {
-    fragColor = texture(uAtlas, vUv) * vColor;
+    vec4 c = texture(uAtlas, vUv) * vColor;
+    fragColor = vec4(c.rgb * c.a, c.a);
 })",
     R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-in vec4 vParams;
+noperspective in vec2 vUv;
+noperspective in vec4 vColor;
+flat in vec4 vParams;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
 void main() {
@@ -74,36 +80,39 @@ void main() {
     float w = max(fwidth(d) * 0.7, 0.002);
     float fill = smoothstep(0.5 - w, 0.5 + w, d);
     float edge = smoothstep(0.5 - vParams.x - w, 0.5 - vParams.x + w, d) * vParams.z;
-    fragColor = vec4(mix(vec3(vParams.y), vColor.rgb, fill), mix(edge, vColor.a, fill));
+    float a = mix(edge, vColor.a, fill);
+    fragColor = vec4(mix(vec3(vParams.y), vColor.rgb, fill) * a, a);
 })",
     kRounded + R"(
 void main() {
     // A rounded rectangle: its edge smoothed over a pixel, a border darkened inside it.
     float d = Box(vUv);
-    fragColor = vec4(Bordered(vColor.rgb, d), vColor.a * clamp(0.5 - d, 0.0, 1.0));
+    float a = vColor.a * clamp(0.5 - d, 0.0, 1.0);
+    fragColor = vec4(Bordered(vColor.rgb, d) * a, a);
 })",
     R"(#version 330 core
-in vec4 vColor;
+noperspective in vec4 vColor;
 out vec4 fragColor;
 void main() {
-    fragColor = vColor;
+    fragColor = vec4(vColor.rgb * vColor.a, vColor.a);
 })",
     kRounded + R"(
 void main() {
     // A soft shadow of a rounded rectangle, fading over `softness` pixels either side of its edge.
-    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(-vParams.w, vParams.w, Box(vUv))));
+    float a = vColor.a * (1.0 - smoothstep(-vParams.w, vParams.w, Box(vUv)));
+    fragColor = vec4(vColor.rgb * a, a);
 })",
     kRounded + R"(
-in vec3 vShadow;
+flat in vec3 vShadow;
 void main() {
     // The rounded rectangle (as the shape shader) over its black shadow `drop` pixels lower (as the shadow
-    // shader), blended here so the pixel is filled once.
+    // shader), blended here so the pixel is filled once; the shadow is black, so only the rectangle
+    // brings colour.
     float d = Box(vUv);
     vec3 c = Bordered(vColor.rgb, d);
     float a = vColor.a * clamp(0.5 - d, 0.0, 1.0);
     float shadow = vShadow.z * (1.0 - smoothstep(-vShadow.y, vShadow.y, Box(vUv + vec2(0.0, vShadow.x))));
-    float both = a + shadow * (1.0 - a);
-    fragColor = vec4(both > 0.0 ? c * (a / both) : vec3(0.0), both);
+    fragColor = vec4(c * a, a + shadow * (1.0 - a));
 })",
 };
 }  // namespace
@@ -162,13 +171,13 @@ void HudRenderer::Draw(const HudBatch& batch, TextureAtlas& atlas, int width, in
         atlas.ClearDirty();
     }
     if (batch.Vertices().empty()) return;
-    order_.Plan(batch.Vertices(), width, height);
+    order_.Plan(occlusion_.Cut(batch.Vertices(), batch.Covers()), width, height);
     const std::vector<HudVertex>& v = order_.Vertices();
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glBindVertexArray(vao_);

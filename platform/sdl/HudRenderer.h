@@ -1,12 +1,14 @@
 // Draws a HudBatch over the frame with OpenGL: the atlas texture (re-uploaded where it changed) and a
 // few draw calls from one buffer, each run of quads with the shader of its kind (pictures, glyphs,
-// rounded rectangles, plain fills, shadows, rounded rectangles over their shadows).
+// rounded rectangles, plain fills, shadows, rounded rectangles over their shadows), plain fills left out
+// where a later opaque quad hides them.
 #pragma once
 #include <string>
 #include <vector>
 
 #include "platform/sdl/HudBatch.h"
 #include "platform/sdl/HudDrawOrder.h"
+#include "platform/sdl/HudOcclusion.h"
 
 #include "platform/sdl/GlProgram.h"
 
@@ -32,6 +34,7 @@ private:
         int uScreen = -1;
     };
     Shader shaders_[kHudShaders];
+    HudOcclusion occlusion_;
     HudDrawOrder order_;
     unsigned vao_ = 0, vbo_ = 0, texture_ = 0;
     int textureSize_ = 0;

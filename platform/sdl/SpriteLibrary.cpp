@@ -345,6 +345,38 @@ AtlasRect ShownPart(const AtlasRect& r, const uint8_t* rgba, int atlasSize) {
     out.u1 = static_cast<float>(out.x + out.w) / s, out.v1 = static_cast<float>(out.y + out.h) / s;
     return out;
 }
+// The box of fully opaque texels within `shown` (less its spare texel each way) that is left when its
+// sides are moved in past rows and columns not fully opaque, as a picture's soft edge: empty unless
+// every texel in it is fully opaque.
+AtlasRect OpaquePart(const AtlasRect& r, const AtlasRect& shown, const uint8_t* rgba) {
+    AtlasRect out = shown;
+    out.w = out.h = 0;
+    if (shown.w <= 0 || shown.h <= 0) return out;
+    auto opaque = [&](int x, int y) { return rgba[(static_cast<size_t>(y) * r.w + x) * 4 + 3] == 255; };
+    int x0 = shown.x - r.x, y0 = shown.y - r.y, x1 = x0 + shown.w, y1 = y0 + shown.h;
+    auto rowOpaque = [&](int y) {
+        for (int x = x0; x < x1; ++x)
+            if (!opaque(x, y)) return false;
+        return true;
+    };
+    auto columnOpaque = [&](int x) {
+        for (int y = y0; y < y1; ++y)
+            if (!opaque(x, y)) return false;
+        return true;
+    };
+    for (bool moved = true; moved && x1 > x0 && y1 > y0;) {
+        moved = false;
+        if (!rowOpaque(y0)) ++y0, moved = true;
+        if (y1 > y0 && !rowOpaque(y1 - 1)) --y1, moved = true;
+        if (y1 > y0 && !columnOpaque(x0)) ++x0, moved = true;
+        if (y1 > y0 && x1 > x0 && !columnOpaque(x1 - 1)) --x1, moved = true;
+    }
+    if (x1 <= x0 || y1 <= y0) return out;
+    for (int y = y0; y < y1; ++y)
+        if (!rowOpaque(y)) return out;
+    out.x = r.x + x0, out.y = r.y + y0, out.w = x1 - x0, out.h = y1 - y0;
+    return out;
+}
 }  // namespace
 
 SpriteLibrary::SpriteLibrary(TextureAtlas& atlas, std::filesystem::path spriteFolder)
@@ -366,6 +398,7 @@ Sprite SpriteLibrary::Make(const std::string& name) {
             if (PngFile::Read(png, img) && atlas_.Allocate(img.width, img.height, s.rect)) {
                 atlas_.Write(s.rect, img.rgba.data());
                 s.shown = ShownPart(s.rect, img.rgba.data(), atlas_.Size());
+                s.opaque = OpaquePart(s.rect, s.shown, img.rgba.data());
                 s.kind = SpriteKind::Picture;
                 s.aspect = static_cast<float>(img.width) / static_cast<float>(img.height);
                 return s;

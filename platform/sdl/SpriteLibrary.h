@@ -24,6 +24,9 @@ struct Sprite {
     // The part of `rect` outside which every texel is clear, with a texel to spare for filtering: the
     // rest of the rectangle draws nothing, so it is left out of the quads.
     AtlasRect shown;
+    // The part of `rect` where every texel is fully opaque (a picture's texels with some alpha, when all
+    // of them are), so what it is drawn over does not show there; w is 0 when there is none.
+    AtlasRect opaque;
     Color base{1, 1, 1, 1};  // surface colour before the image's tint
     float aspect = 1;       // width over height of the picture
 };

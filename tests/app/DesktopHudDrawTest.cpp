@@ -1,6 +1,7 @@
 // The HUD's draw calls: large rounded rectangles drawn as rounded edges around a plain inside look as
-// the one shape, pictures drawn as their shown part look as the whole quad, and quads regrouped by
-// shader keep their order wherever two overlap.
+// the one shape, pictures drawn as their shown part look as the whole quad, plain fills cut where a later
+// opaque quad hides them look as before, and quads regrouped by shader keep their order wherever two
+// overlap.
 #ifdef FURLONG_HAVE_SDL
 #include <gtest/gtest.h>
 
@@ -14,10 +15,13 @@
 #include "TempFolder.h"
 #include "platform/sdl/HudBatch.h"
 #include "platform/sdl/HudDrawOrder.h"
+#include "platform/sdl/HudOcclusion.h"
 #include "platform/sdl/PngFile.h"
 #include "platform/sdl/SpriteLibrary.h"
 
 namespace {
+Color WithAlphaOf(Color c, float a) { return {c.r, c.g, c.b, c.a * a}; }
+
 double Area(const std::vector<HudVertex>& v, float mode) {
     double area = 0;
     for (size_t q = 0; q + 5 < v.size(); q += 6)
@@ -150,6 +154,85 @@ TEST(DesktopHudDrawTest, APictureDrawnAsItsShownPartLooksAsTheWholeQuad) {
         EXPECT_LE(Area(part.Vertices(), 0), Area(whole.Vertices(), 0) * c.keptAtMost + 1e-3) << c.sprite;
     }
     EXPECT_EQ(lib.Get("full").shown.w, 8);
+}
+
+TEST(DesktopHudDrawTest, PlainFillsAreCutOnlyWhereALaterOpaqueQuadHidesThemAndLookTheSame) {
+    TempFolder dir;
+    // A card picture: a soft edge a texel wide round an opaque inside, in a clear margin.
+    PngImage card;
+    card.width = 24, card.height = 20;
+    card.rgba.assign(24 * 20 * 4, 0);
+    for (int y = 2; y < 18; ++y)
+        for (int x = 3; x < 21; ++x) {
+            uint8_t* p = &card.rgba[(static_cast<size_t>(y) * 24 + x) * 4];
+            const bool edge = y == 2 || y == 17 || x == 3 || x == 20;
+            p[0] = static_cast<uint8_t>(10 * x), p[1] = 180, p[2] = static_cast<uint8_t>(12 * y), p[3] = edge ? 120 : 255;
+        }
+    ASSERT_TRUE(PngFile::Write(dir / "card.png", card));
+    TextureAtlas atlas(256);
+    SpriteLibrary lib(atlas, dir.Path());
+    const Sprite& sp = lib.Get("card");
+    // The card's opaque inside, less its soft edge; a picture with no fully opaque texel has none.
+    EXPECT_EQ(sp.opaque.x - sp.rect.x, 4);
+    EXPECT_EQ(sp.opaque.y - sp.rect.y, 3);
+    EXPECT_EQ(sp.opaque.w, 16);
+    EXPECT_EQ(sp.opaque.h, 14);
+    EXPECT_EQ(lib.Get("star").opaque.w * lib.Get("star").opaque.h, 0);
+
+    const Color panelTop{0.1f, 0.12f, 0.2f, 0.9f}, panelBottom{0.08f, 0.1f, 0.16f, 0.6f}, face{0.3f, 0.8f, 0.3f, 1},
+                faceTop{0.4f, 0.9f, 0.4f, 1}, white{1, 1, 1, 1};
+    struct Case {
+        const char* what;
+        bool before;    // the opaque things drawn before the panel
+        float alpha;    // of the face and the cards
+        float turn;     // radians the face is turned by
+        double hidden;  // at least this much of the panel's plain inside left out
+    };
+    const Case cases[] = {
+        // The cards' opaque inside is 14 by 12 of their 24 by 20 texels, less a texel of filtering each way.
+        {"a face and cards on a panel", false, 1, 0, 0.6 * (300 * 150 + 3 * 80 * 70 * 12 * 10 / (24.0 * 20))},
+        {"the same drawn before the panel", true, 1, 0, 0},
+        {"a translucent face and cards", false, 0.95f, 0, 0},
+        {"a turned face: only the cards", false, 1, 0.3f, 0.6 * 3 * 80 * 70 * 12 * 10 / (24.0 * 20)},
+    };
+    for (const Case& c : cases) {
+        HudBatch batch;
+        auto opaqueThings = [&] {
+            batch.SetTurn(std::cos(c.turn), std::sin(c.turn), -std::sin(c.turn), std::cos(c.turn), 0, 0);
+            batch.Rounded(560, 380, 860, 530, 20, 0, WithAlphaOf(faceTop, c.alpha), WithAlphaOf(face, c.alpha));
+            batch.SetTurn(1, 0, 0, 1, 0, 0);
+            // Cards side by side, one across the panel's edge, a shadow between them and the panel.
+            batch.Shadow(80, 300, 400, 420, 10, 8, {0, 0, 0, 0.3f});
+            for (int i = 0; i < 3; ++i) {
+                const float x = 100 + 100.0f * static_cast<float>(i), y = i == 2 ? 240 : 330;
+                batch.Textured(x, y, x + 80, y + 70, sp.rect, sp.shown, WithAlphaOf(white, c.alpha),
+                               WithAlphaOf(white, c.alpha), sp.opaque);
+            }
+        };
+        if (c.before) opaqueThings();
+        batch.Rounded(40, 260, 1000, 600, 30, 5, panelTop, panelBottom);
+        if (!c.before) opaqueThings();
+        HudOcclusion occlusion;
+        const std::vector<HudVertex>& cut = occlusion.Cut(batch.Vertices(), batch.Covers());
+        float worst = 0;
+        for (float y = 200.5f; y < 620; y += 1)
+            for (float x = 20.5f; x < 1020; x += 1) {
+                HudPixel a, b;
+                a.atlas = b.atlas = &atlas;
+                a.Blend(batch.Vertices(), x, y);
+                b.Blend(cut, x, y);
+                worst = std::max({worst, std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
+            }
+        EXPECT_LT(worst, 1.0f / 255) << c.what;
+        const double left = Area(batch.Vertices(), 4) - Area(cut, 4);
+        if (c.hidden > 0) {
+            EXPECT_GT(left, c.hidden) << c.what;
+        } else {
+            EXPECT_NEAR(left, 0, 1e-3) << c.what;
+        }
+        // Everything else is drawn as it was.
+        for (float mode : {0.0f, 2.0f, 3.0f}) EXPECT_NEAR(Area(cut, mode), Area(batch.Vertices(), mode), 1e-3) << c.what;
+    }
 }
 
 // A quad of `mode` over x0..x1, y0..y1, tagged with `tag` in its texture coordinate, turned by `turn`
