@@ -1,6 +1,8 @@
 // Frame cost of the desktop window with 30 running horses on the first track: game update, scene
 // drawing and HUD, on whatever OpenGL the machine has (Mesa's software renderer without a GPU).
-// Arguments: window width, height, and owned tracks (the others run their horses too, out of view).
+// Arguments: window width, height, owned tracks (the others run their horses too, out of view), and
+// split: 1 times the scene and the HUD apart (waiting for each, as --stats does), 0 draws the frame as
+// the game does in play and waits only for the whole frame.
 // Runs offscreen unless SDL_VIDEODRIVER says otherwise; FURLONG_BENCH_SHOT=FILE saves a picture.
 // FURLONG_BENCH_FRAMES=N draws exactly N frames instead of timing for three seconds: the same work
 // on every run, for instruction counts and for pictures to compare pixel for pixel.
@@ -95,7 +97,11 @@ Vector3 PointAt(const std::vector<Vector3>& path, float d, Vector3* dir) {
 
 void DesktopFrameWithThirtyHorses(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("FURLONG_STATS", "1", 1);
+    const bool split = state.range(3) != 0;
+    if (split)
+        setenv("FURLONG_STATS", "1", 1);
+    else
+        unsetenv("FURLONG_STATS");
     setenv("FURLONG_VSYNC", "0", 1);
     RegisterGameTypes();
     PrefStore store;
@@ -150,6 +156,7 @@ void DesktopFrameWithThirtyHorses(benchmark::State& state) {
             scene.Frame(dt);
             const double t1 = presenter.Now();
             presenter.Draw(scene);
+            if (!split) presenter.WaitForDrawing();
             const double t2 = presenter.Now();
             update += t1 - t0;
             draw += t2 - t1;
@@ -216,9 +223,11 @@ void HudPaintOfTheGameScreen(benchmark::State& state) {
 BENCHMARK(HudPaintOfTheGameScreen)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(DesktopFrameWithThirtyHorses)
-    ->Args({540, 960, 1})
-    ->Args({1080, 1920, 6})
-    ->Args({1920, 1080, 6})
+    ->Args({540, 960, 1, 1})
+    ->Args({1080, 1920, 6, 1})
+    ->Args({1920, 1080, 6, 1})
+    ->Args({540, 960, 1, 0})
+    ->Args({1080, 1920, 6, 0})
     ->Unit(benchmark::kMillisecond)
     ->Apply([](benchmark::internal::Benchmark* b) {
         if (const char* frames = std::getenv("FURLONG_BENCH_FRAMES"))

@@ -237,6 +237,9 @@ void SdlPresenter::Render(Scene& scene, float deltaTime, bool timed) {
     const float aspect = static_cast<float>(m.width) / static_cast<float>(std::max(1, m.height));
     m.geometry.Collect(scene, camera, aspect, deltaTime, static_cast<float>(FrameClock::time));
     m.sceneRenderer->Draw(m.geometry, camera, m.width, m.height);
+    // Untimed, the scene is handed to the rasteriser now: a software driver's threads then fill
+    // its pixels while this thread lays out and submits the HUD, instead of both waiting for the swap.
+    if (!timed) glFlush();
     const double t1 = mark();
     m.batch.Clear();
     m.painter->PaintWorldEffects(scene, camera, m.batch, FrameClock::time, m.height);
@@ -289,6 +292,8 @@ bool SdlPresenter::SaveScreenshot(const std::string& pngPath) {
     for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
     return PngFile::Write(pngPath, img);
 }
+
+void SdlPresenter::WaitForDrawing() { glFinish(); }
 
 double SdlPresenter::Now() const { return static_cast<double>(SDL_GetPerformanceCounter()) / impl_->freq; }
 

@@ -23,6 +23,8 @@ public:
     bool SaveScreenshot(const std::string& pngPath) override;
     double Now() const override;
     std::string Stats() const override;
+    // Waits until everything drawn so far has reached the window (for timing whole frames).
+    void WaitForDrawing();
 
 private:
     struct Impl;
