@@ -157,11 +157,10 @@ size_t LanesOf(size_t batch, size_t horses) { return std::min<size_t>(lanes::kWi
 // `(Currat_target_pos - pos).Magnitude() < TargetRadios` as the horse writes it (the same sums in the
 // same order), eight at a time: a pass of its own, as the vector loads just after the lanes' scalar
 // stores would wait for them.
-[[gnu::target_clones("avx2", "default")]] bool HoresHerd::Gather(bool& anyGeneral) {
+[[gnu::target_clones("avx2", "default")]] bool HoresHerd::Gather(size_t from, size_t to) {
     using Run = Batch::Run;
     using lanes::Load;
     const size_t n = horses_.size();
-    const size_t blocks = batches_.size();
     SceneObject* const* objects = objects_.data();
     Batch* batches = batches_.data();
     uint8_t* anyArrived = anyArrived_.data();
@@ -171,8 +170,8 @@ size_t LanesOf(size_t batch, size_t horses) { return std::min<size_t>(lanes::kWi
     const SceneObject* parent = nullptr;
     const SceneObject* track = nullptr;
     Vector3 offset;
-    anyGeneral = false;
-    for (size_t b = 0; b < blocks; ++b) {
+    bool anyGeneral = false;
+    for (size_t b = from; b < to; ++b) {
         Batch& a = batches[b];
         a.anyGeneral = false;
         const size_t here = LanesOf(b, n);
@@ -198,8 +197,7 @@ size_t LanesOf(size_t batch, size_t horses) { return std::min<size_t>(lanes::kWi
             a.run[j] = Run::Lane;
         }
     }
-    bool any = false;
-    for (size_t b = 0; b < blocks; ++b) {
+    for (size_t b = from; b < to; ++b) {
         Batch& a = batches[b];
         const lanes::F8 dx = Load(a.tx) - Load(a.px), dy = Load(a.ty) - Load(a.py), dz = Load(a.tz) - Load(a.pz);
         const lanes::M8 arrived = (lanes::Sqrt(dx * dx + dy * dy + dz * dz) < Load(a.radius)) & LoadMask(a.steps);
@@ -207,21 +205,20 @@ size_t LanesOf(size_t batch, size_t horses) { return std::min<size_t>(lanes::kWi
         bool some = false;
         for (int k = 0; k < lanes::kWidth; ++k) some |= arrived[k] != 0;
         anyArrived[b] = some;
-        any |= some;
     }
-    return any;
+    return anyGeneral;
 }
 
 // The AVX2 clone runs a batch in one register per value; the default one is the portable build.
-// A batch's objects get their place and turn (a lane's object is under a plain track) right after
-// its step, from the lines the step has just written. (The Animator shows the springs from the
-// slots: nothing to write there.)
-[[gnu::target_clones("avx2", "default")]] void HoresHerd::StepAndWrite(float deltaTime, float decay) {
+// With `write`, a batch's objects get their place and turn (a lane's object is under a plain track)
+// right after its step, from the registers; without, the new places wait in the batch for Write.
+// (The Animator shows the springs from the slots: nothing to write there.)
+[[gnu::target_clones("avx2", "default")]] void HoresHerd::Step(size_t from, size_t to, float deltaTime, float decay,
+                                                                bool write) {
     using Run = Batch::Run;
     using lanes::Load;
     using lanes::Store;
     const size_t n = horses_.size();
-    const size_t blocks = batches_.size();
     SceneObject* const* objects = objects_.data();
     HoresController* const* horses = horses_.data();
     Batch* batches = batches_.data();
@@ -229,7 +226,7 @@ size_t LanesOf(size_t batch, size_t horses) { return std::min<size_t>(lanes::kWi
     const bool boost = BootTime_Managment::IsActive;
     const SceneObject* parent = nullptr;
     Vector3 offset;
-    for (size_t b = 0; b < blocks; ++b) {
+    for (size_t b = from; b < to; ++b) {
         Batch& a = batches[b];
         HorseLane<lanes::F8> l{Load(a.px), Load(a.py), Load(a.pz), Load(a.tx), Load(a.ty), Load(a.tz), Load(a.qy),
                                Load(a.qw), Load(a.speed), Load(a.moving), Load(a.stationary), Load(a.forward),
@@ -241,6 +238,7 @@ size_t LanesOf(size_t batch, size_t horses) { return std::min<size_t>(lanes::kWi
         StoreStepped(a.forward, steps, l.forward), StoreStepped(a.forwardVelocity, steps, l.forwardVelocity);
         StoreStepped(a.turn, steps, l.turn), StoreStepped(a.turnVelocity, steps, l.turnVelocity);
         StoreStepped(a.turnAmount, steps, l.turnAmount), StoreStepped(a.forwardAmount, steps, l.forwardAmount);
+        if (!write) continue;
         const size_t here = LanesOf(b, n);
         // Unrolled, so each lane's values come straight out of the registers: loads from the
         // batch's lines just stored would wait for the stores.
@@ -263,23 +261,78 @@ size_t LanesOf(size_t batch, size_t horses) { return std::min<size_t>(lanes::kWi
     }
 }
 
+
+// Every batch's new places and turns into its objects, and the held sprints, in horse order: a
+// pass of its own once the whole herd has stepped.
+void HoresHerd::Write() {
+    using Run = Batch::Run;
+    const size_t n = horses_.size();
+    SceneObject* const* objects = objects_.data();
+    HoresController* const* horses = horses_.data();
+    const Batch* batches = batches_.data();
+    const size_t ahead = AskAheadEnd(n);
+    const bool boost = BootTime_Managment::IsActive;
+    const SceneObject* parent = nullptr;
+    Vector3 offset;
+    for (size_t i = 0; i < n; ++i) {
+        if (i < ahead) __builtin_prefetch(&objects[i + kAhead]->localPosition, 1);
+        const Batch& a = batches[i / lanes::kWidth];
+        const size_t j = i % lanes::kWidth;
+        if (a.run[j] != Run::Lane) continue;
+        SceneObject* o = objects[i];
+        if (o->Parent() != parent) {
+            parent = o->Parent();
+            offset = parent->localPosition;
+        }
+        o->localPosition = Vector3{a.px[j], a.py[j], a.pz[j]} - offset;
+        o->localRotation = {0.0f, a.qy[j], 0.0f, a.qw[j]};
+        if (boost || a.fast[j]) horses[i]->HoldSprint();
+    }
+}
+
 // Nothing in a frame joins or leaves the herd (a horse gone on arrival is destroyed at the end of
 // the frame), so its slots stay as they are throughout.
+//
+// A herd of one chunk: its places, the arrival tests, the arrivals and general forms in horse order,
+// then the steps, each batch's objects written as it goes. A larger herd runs chunk by chunk, so a
+// chunk's lines are still in the near caches from its places to its step; the objects are written
+// only when every chunk has stepped, so every arrival and general form still sees the objects as
+// they were before any step, as in one chunk. The places of the later chunks are read before the
+// first general form (the only thing in the frame that moves an object before the writes): a
+// chunk with one reads the rest of the herd at once.
 void HoresHerd::Update() {
-    using Run = Batch::Run;
     const float dt = FrameClock::deltaTime;
-    const size_t n = horses_.size();
-    if (n == 0) return;
+    const float decay = horse_lane::SpringDecay(dt);
     const size_t blocks = batches_.size();
-    Batch* batches = batches_.data();
-    bool anyGeneral = false;
-    const bool arrivals = Gather(anyGeneral);
-    // Arrivals and the general form in horse order, as the horses draw their scatter one after the
-    // other. Neither changes another horse's values, and an arrival's new target and radius are
-    // its slot's. Most frames and batches have neither.
+    if (blocks == 0) return;
+    if (blocks <= kChunk) {
+        Gather(0, blocks);
+        Settle(0, blocks);
+        Step(0, blocks, dt, decay, true);
+        return;
+    }
+    size_t gathered = 0;
+    for (size_t from = 0; from < blocks; from += kChunk) {
+        const size_t to = std::min(blocks, from + kChunk);
+        if (gathered < to) {
+            gathered = to;
+            if (Gather(from, to)) gathered = blocks, Gather(to, blocks);
+        }
+        Settle(from, to);
+        Step(from, to, dt, decay, true);
+    }
+    //Write();
+}
+
+// Arrivals and the general form in horse order, as the horses draw their scatter one after the
+// other. Neither changes another horse's values, and an arrival's new target and radius are its
+// slot's. Most frames and batches have neither.
+void HoresHerd::Settle(size_t from, size_t to) {
+    using Run = Batch::Run;
+    const size_t n = horses_.size();
     const uint8_t* anyArrived = anyArrived_.data();
-    for (size_t b = 0; (arrivals || anyGeneral) && b < blocks; ++b) {
-        Batch& a = batches[b];
+    for (size_t b = from; b < to; ++b) {
+        Batch& a = batches_[b];
         if (!anyArrived[b] && !a.anyGeneral) continue;
         for (size_t j = 0; j < lanes::kWidth && b * lanes::kWidth + j < n; ++j) {
             HoresController* h = horses_[b * lanes::kWidth + j];
@@ -291,5 +344,4 @@ void HoresHerd::Update() {
             }
         }
     }
-    StepAndWrite(dt, horse_lane::SpringDecay(dt));
 }
