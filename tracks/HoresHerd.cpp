@@ -262,9 +262,9 @@ size_t LanesOf(size_t batch, size_t horses) { return std::min<size_t>(lanes::kWi
 }
 
 
-// Every batch's new places and turns into its objects, and the held sprints, in horse order: a
-// pass of its own once the whole herd has stepped.
-void HoresHerd::Write() {
+// The new places and turns of the batches from `fromBatch` on into their objects, and their held
+// sprints, in horse order: a pass of its own once the whole herd has stepped.
+void HoresHerd::Write(size_t fromBatch) {
     using Run = Batch::Run;
     const size_t n = horses_.size();
     SceneObject* const* objects = objects_.data();
@@ -274,7 +274,7 @@ void HoresHerd::Write() {
     const bool boost = BootTime_Managment::IsActive;
     const SceneObject* parent = nullptr;
     Vector3 offset;
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = fromBatch * lanes::kWidth; i < n; ++i) {
         if (i < ahead) __builtin_prefetch(&objects[i + kAhead]->localPosition, 1);
         const Batch& a = batches[i / lanes::kWidth];
         const size_t j = i % lanes::kWidth;
@@ -293,35 +293,30 @@ void HoresHerd::Write() {
 // Nothing in a frame joins or leaves the herd (a horse gone on arrival is destroyed at the end of
 // the frame), so its slots stay as they are throughout.
 //
-// A herd of one chunk: its places, the arrival tests, the arrivals and general forms in horse order,
-// then the steps, each batch's objects written as it goes. A larger herd runs chunk by chunk, so a
-// chunk's lines are still in the near caches from its places to its step; the objects are written
-// only when every chunk has stepped, so every arrival and general form still sees the objects as
-// they were before any step, as in one chunk. The places of the later chunks are read before the
-// first general form (the only thing in the frame that moves an object before the writes): a
-// chunk with one reads the rest of the herd at once.
+// The herd runs chunk by chunk, so a chunk's lines are still in the near caches from its places to
+// its objects' writes: its places, the arrival tests, the arrivals and general forms in horse
+// order, then the steps, each batch's objects written as it goes. A general form moves its own
+// object and may read its parents: from the first chunk that has one, the places of the whole rest
+// of the herd are read before it runs, and the rest's objects are written (with their held sprints)
+// only once every chunk has stepped, as a herd of one chunk would. Otherwise what a chunk's writes
+// and held sprints change is read by no later horse's frame: an arrival reads its own values and
+// the track's waypoints and spawn point (the map's objects, never a horse), and a held sprint sets
+// the horse's own values and timer.
 void HoresHerd::Update() {
     const float dt = FrameClock::deltaTime;
     const float decay = horse_lane::SpringDecay(dt);
     const size_t blocks = batches_.size();
-    if (blocks == 0) return;
-    if (blocks <= kChunk) {
-        Gather(0, blocks);
-        Settle(0, blocks);
-        Step(0, blocks, dt, decay, true);
-        return;
-    }
-    size_t gathered = 0;
+    size_t deferFrom = blocks;  // the first batch whose objects wait for the end
     for (size_t from = 0; from < blocks; from += kChunk) {
         const size_t to = std::min(blocks, from + kChunk);
-        if (gathered < to) {
-            gathered = to;
-            if (Gather(from, to)) gathered = blocks, Gather(to, blocks);
+        if (deferFrom == blocks && Gather(from, to)) {
+            deferFrom = from;
+            Gather(to, blocks);
         }
         Settle(from, to);
-        Step(from, to, dt, decay, true);
+        Step(from, to, dt, decay, deferFrom == blocks);
     }
-    //Write();
+    if (deferFrom < blocks) Write(deferFrom);
 }
 
 // Arrivals and the general form in horse order, as the horses draw their scatter one after the

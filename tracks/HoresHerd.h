@@ -63,8 +63,8 @@ private:
     // The steering and motion of batches [from, to); with `write`, each batch's objects written
     // right after it.
     void Step(size_t from, size_t to, float deltaTime, float decay, bool write);
-    // Every lane's object written from its batch, and the held sprints.
-    void Write();
+    // The objects of batches from `fromBatch` on written from their lanes, and the held sprints.
+    void Write(size_t fromBatch);
     // Carries the horse's values into slot `slot`, or back into the horse (no batch).
     static void Place(HoresController& horse, Batch* batch, size_t lane);
     void Seat(size_t slot);  // horse `slot` into its slot
