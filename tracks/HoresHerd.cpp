@@ -157,7 +157,7 @@ size_t LanesOf(size_t batch, size_t horses) { return std::min<size_t>(lanes::kWi
 // `(Currat_target_pos - pos).Magnitude() < TargetRadios` as the horse writes it (the same sums in the
 // same order), eight at a time: a pass of its own, as the vector loads just after the lanes' scalar
 // stores would wait for them.
-[[gnu::target_clones("avx2", "default")]] bool HoresHerd::Gather(size_t from, size_t to) {
+[[gnu::target_clones("avx2", "default")]] bool HoresHerd::Gather(size_t from, size_t to, bool& settle) {
     using Run = Batch::Run;
     using lanes::Load;
     const size_t n = horses_.size();
@@ -205,7 +205,9 @@ size_t LanesOf(size_t batch, size_t horses) { return std::min<size_t>(lanes::kWi
         bool some = false;
         for (int k = 0; k < lanes::kWidth; ++k) some |= arrived[k] != 0;
         anyArrived[b] = some;
+        settle |= some;
     }
+    settle |= anyGeneral;
     return anyGeneral;
 }
 
@@ -307,13 +309,15 @@ void HoresHerd::Update() {
     const float decay = horse_lane::SpringDecay(dt);
     const size_t blocks = batches_.size();
     size_t deferFrom = blocks;  // the first batch whose objects wait for the end
+    bool settle = false;        // an arrival or general form in this chunk (or, once deferred, the rest)
     for (size_t from = 0; from < blocks; from += kChunk) {
         const size_t to = std::min(blocks, from + kChunk);
-        if (deferFrom == blocks && Gather(from, to)) {
+        if (deferFrom == blocks) settle = false;
+        if (deferFrom == blocks && Gather(from, to, settle)) {
             deferFrom = from;
-            Gather(to, blocks);
+            Gather(to, blocks, settle);
         }
-        Settle(from, to);
+        if (settle) Settle(from, to);
         Step(from, to, dt, decay, deferFrom == blocks);
     }
     if (deferFrom < blocks) Write(deferFrom);

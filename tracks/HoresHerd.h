@@ -56,8 +56,8 @@ private:
     static constexpr size_t kChunk = 8;
     // The places and turns of batches [from, to) from their objects, then the lanes that arrived
     // marked (per batch, in `anyArrived_`); returns whether a lane takes the general form (per
-    // batch, in `anyGeneral`).
-    bool Gather(size_t from, size_t to);
+    // batch, in `anyGeneral`). `settle` is set when a lane arrived or takes the general form.
+    bool Gather(size_t from, size_t to, bool& settle);
     // The arrivals and general forms of batches [from, to), in horse order.
     void Settle(size_t from, size_t to);
     // The steering and motion of batches [from, to); with `write`, each batch's objects written

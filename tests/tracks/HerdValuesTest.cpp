@@ -260,7 +260,8 @@ TEST_F(HerdValuesTest, LanesOfEveryChunkMoveAlikeWhereverTheGeneralFormIs) {
     int made = 0;
     for (const int general : {-1, 3, 70, 149}) {
         SCOPED_TRACE("general form at " + std::to_string(general));
-        track = MakeTrack("Track_" + std::to_string(++made), "Meadow" + std::to_string(made), {2, 0, 1});
+        const std::string k = std::to_string(++made);
+        track = MakeTrack("Track_" + k, "Meadow" + k, {2, 0, 1});
         Run(kFrame);  // a new track's first horse
         while (Horses().size() < kHorses) Spawn({0, 0, 0});
         Run(kFrame);
