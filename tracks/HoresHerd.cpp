@@ -157,11 +157,10 @@ size_t LanesOf(size_t batch, size_t horses) { return std::min<size_t>(lanes::kWi
 // `(Currat_target_pos - pos).Magnitude() < TargetRadios` as the horse writes it (the same sums in the
 // same order), eight at a time: a pass of its own, as the vector loads just after the lanes' scalar
 // stores would wait for them.
-[[gnu::target_clones("avx2", "default")]] bool HoresHerd::Gather(bool& anyGeneral) {
+[[gnu::target_clones("avx2", "default")]] bool HoresHerd::Gather(size_t from, size_t to, bool& settle) {
     using Run = Batch::Run;
     using lanes::Load;
     const size_t n = horses_.size();
-    const size_t blocks = batches_.size();
     SceneObject* const* objects = objects_.data();
     Batch* batches = batches_.data();
     uint8_t* anyArrived = anyArrived_.data();
@@ -171,8 +170,8 @@ size_t LanesOf(size_t batch, size_t horses) { return std::min<size_t>(lanes::kWi
     const SceneObject* parent = nullptr;
     const SceneObject* track = nullptr;
     Vector3 offset;
-    anyGeneral = false;
-    for (size_t b = 0; b < blocks; ++b) {
+    bool anyGeneral = false;
+    for (size_t b = from; b < to; ++b) {
         Batch& a = batches[b];
         a.anyGeneral = false;
         const size_t here = LanesOf(b, n);
@@ -198,8 +197,7 @@ size_t LanesOf(size_t batch, size_t horses) { return std::min<size_t>(lanes::kWi
             a.run[j] = Run::Lane;
         }
     }
-    bool any = false;
-    for (size_t b = 0; b < blocks; ++b) {
+    for (size_t b = from; b < to; ++b) {
         Batch& a = batches[b];
         const lanes::F8 dx = Load(a.tx) - Load(a.px), dy = Load(a.ty) - Load(a.py), dz = Load(a.tz) - Load(a.pz);
         const lanes::M8 arrived = (lanes::Sqrt(dx * dx + dy * dy + dz * dz) < Load(a.radius)) & LoadMask(a.steps);
@@ -207,21 +205,22 @@ size_t LanesOf(size_t batch, size_t horses) { return std::min<size_t>(lanes::kWi
         bool some = false;
         for (int k = 0; k < lanes::kWidth; ++k) some |= arrived[k] != 0;
         anyArrived[b] = some;
-        any |= some;
+        settle |= some;
     }
-    return any;
+    settle |= anyGeneral;
+    return anyGeneral;
 }
 
 // The AVX2 clone runs a batch in one register per value; the default one is the portable build.
-// A batch's objects get their place and turn (a lane's object is under a plain track) right after
-// its step, from the lines the step has just written. (The Animator shows the springs from the
-// slots: nothing to write there.)
-[[gnu::target_clones("avx2", "default")]] void HoresHerd::StepAndWrite(float deltaTime, float decay) {
+// With `write`, a batch's objects get their place and turn (a lane's object is under a plain track)
+// right after its step, from the registers; without, the new places wait in the batch for Write.
+// (The Animator shows the springs from the slots: nothing to write there.)
+[[gnu::target_clones("avx2", "default")]] void HoresHerd::Step(size_t from, size_t to, float deltaTime, float decay,
+                                                                bool write) {
     using Run = Batch::Run;
     using lanes::Load;
     using lanes::Store;
     const size_t n = horses_.size();
-    const size_t blocks = batches_.size();
     SceneObject* const* objects = objects_.data();
     HoresController* const* horses = horses_.data();
     Batch* batches = batches_.data();
@@ -229,7 +228,7 @@ size_t LanesOf(size_t batch, size_t horses) { return std::min<size_t>(lanes::kWi
     const bool boost = BootTime_Managment::IsActive;
     const SceneObject* parent = nullptr;
     Vector3 offset;
-    for (size_t b = 0; b < blocks; ++b) {
+    for (size_t b = from; b < to; ++b) {
         Batch& a = batches[b];
         HorseLane<lanes::F8> l{Load(a.px), Load(a.py), Load(a.pz), Load(a.tx), Load(a.ty), Load(a.tz), Load(a.qy),
                                Load(a.qw), Load(a.speed), Load(a.moving), Load(a.stationary), Load(a.forward),
@@ -241,6 +240,7 @@ size_t LanesOf(size_t batch, size_t horses) { return std::min<size_t>(lanes::kWi
         StoreStepped(a.forward, steps, l.forward), StoreStepped(a.forwardVelocity, steps, l.forwardVelocity);
         StoreStepped(a.turn, steps, l.turn), StoreStepped(a.turnVelocity, steps, l.turnVelocity);
         StoreStepped(a.turnAmount, steps, l.turnAmount), StoreStepped(a.forwardAmount, steps, l.forwardAmount);
+        if (!write) continue;
         const size_t here = LanesOf(b, n);
         // Unrolled, so each lane's values come straight out of the registers: loads from the
         // batch's lines just stored would wait for the stores.
@@ -263,23 +263,75 @@ size_t LanesOf(size_t batch, size_t horses) { return std::min<size_t>(lanes::kWi
     }
 }
 
+
+// The new places and turns of the batches from `fromBatch` on into their objects, and their held
+// sprints, in horse order: a pass of its own once the whole herd has stepped.
+void HoresHerd::Write(size_t fromBatch) {
+    using Run = Batch::Run;
+    const size_t n = horses_.size();
+    SceneObject* const* objects = objects_.data();
+    HoresController* const* horses = horses_.data();
+    const Batch* batches = batches_.data();
+    const size_t ahead = AskAheadEnd(n);
+    const bool boost = BootTime_Managment::IsActive;
+    const SceneObject* parent = nullptr;
+    Vector3 offset;
+    for (size_t i = fromBatch * lanes::kWidth; i < n; ++i) {
+        if (i < ahead) __builtin_prefetch(&objects[i + kAhead]->localPosition, 1);
+        const Batch& a = batches[i / lanes::kWidth];
+        const size_t j = i % lanes::kWidth;
+        if (a.run[j] != Run::Lane) continue;
+        SceneObject* o = objects[i];
+        if (o->Parent() != parent) {
+            parent = o->Parent();
+            offset = parent->localPosition;
+        }
+        o->localPosition = Vector3{a.px[j], a.py[j], a.pz[j]} - offset;
+        o->localRotation = {0.0f, a.qy[j], 0.0f, a.qw[j]};
+        if (boost || a.fast[j]) horses[i]->HoldSprint();
+    }
+}
+
 // Nothing in a frame joins or leaves the herd (a horse gone on arrival is destroyed at the end of
 // the frame), so its slots stay as they are throughout.
+//
+// The herd runs chunk by chunk, so a chunk's lines are still in the near caches from its places to
+// its objects' writes: its places, the arrival tests, the arrivals and general forms in horse
+// order, then the steps, each batch's objects written as it goes. A general form moves its own
+// object and may read its parents: from the first chunk that has one, the places of the whole rest
+// of the herd are read before it runs, and the rest's objects are written (with their held sprints)
+// only once every chunk has stepped, as a herd of one chunk would. Otherwise what a chunk's writes
+// and held sprints change is read by no later horse's frame: an arrival reads its own values and
+// the track's waypoints and spawn point (the map's objects, never a horse), and a held sprint sets
+// the horse's own values and timer.
 void HoresHerd::Update() {
-    using Run = Batch::Run;
     const float dt = FrameClock::deltaTime;
-    const size_t n = horses_.size();
-    if (n == 0) return;
+    const float decay = horse_lane::SpringDecay(dt);
     const size_t blocks = batches_.size();
-    Batch* batches = batches_.data();
-    bool anyGeneral = false;
-    const bool arrivals = Gather(anyGeneral);
-    // Arrivals and the general form in horse order, as the horses draw their scatter one after the
-    // other. Neither changes another horse's values, and an arrival's new target and radius are
-    // its slot's. Most frames and batches have neither.
+    size_t deferFrom = blocks;  // the first batch whose objects wait for the end
+    bool settle = false;        // an arrival or general form in this chunk (or, once deferred, the rest)
+    for (size_t from = 0; from < blocks; from += kChunk) {
+        const size_t to = std::min(blocks, from + kChunk);
+        if (deferFrom == blocks) settle = false;
+        if (deferFrom == blocks && Gather(from, to, settle)) {
+            deferFrom = from;
+            Gather(to, blocks, settle);
+        }
+        if (settle) Settle(from, to);
+        Step(from, to, dt, decay, deferFrom == blocks);
+    }
+    if (deferFrom < blocks) Write(deferFrom);
+}
+
+// Arrivals and the general form in horse order, as the horses draw their scatter one after the
+// other. Neither changes another horse's values, and an arrival's new target and radius are its
+// slot's. Most frames and batches have neither.
+void HoresHerd::Settle(size_t from, size_t to) {
+    using Run = Batch::Run;
+    const size_t n = horses_.size();
     const uint8_t* anyArrived = anyArrived_.data();
-    for (size_t b = 0; (arrivals || anyGeneral) && b < blocks; ++b) {
-        Batch& a = batches[b];
+    for (size_t b = from; b < to; ++b) {
+        Batch& a = batches_[b];
         if (!anyArrived[b] && !a.anyGeneral) continue;
         for (size_t j = 0; j < lanes::kWidth && b * lanes::kWidth + j < n; ++j) {
             HoresController* h = horses_[b * lanes::kWidth + j];
@@ -291,5 +343,4 @@ void HoresHerd::Update() {
             }
         }
     }
-    StepAndWrite(dt, horse_lane::SpringDecay(dt));
 }

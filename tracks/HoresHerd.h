@@ -51,12 +51,20 @@ private:
         enum class Run : uint8_t { Lane, General, Gone } run[8];
         bool anyGeneral;  // a lane of this batch takes the general form
     };
-    // Every object's place and turn into its lane, then the lanes that arrived marked (whether any
-    // did, per batch, in `anyArrived_`); returns whether any did. `anyGeneral` tells whether a lane
-    // takes the general form.
-    bool Gather(bool& anyGeneral);
-    // The steering and motion of every batch, each batch's objects written right after it.
-    void StepAndWrite(float deltaTime, float decay);
+    // A chunk of this many batches (a few KB of lanes and objects) stays in the near caches from
+    // its places to its step.
+    static constexpr size_t kChunk = 8;
+    // The places and turns of batches [from, to) from their objects, then the lanes that arrived
+    // marked (per batch, in `anyArrived_`); returns whether a lane takes the general form (per
+    // batch, in `anyGeneral`). `settle` is set when a lane arrived or takes the general form.
+    bool Gather(size_t from, size_t to, bool& settle);
+    // The arrivals and general forms of batches [from, to), in horse order.
+    void Settle(size_t from, size_t to);
+    // The steering and motion of batches [from, to); with `write`, each batch's objects written
+    // right after it.
+    void Step(size_t from, size_t to, float deltaTime, float decay, bool write);
+    // The objects of batches from `fromBatch` on written from their lanes, and the held sprints.
+    void Write(size_t fromBatch);
     // Carries the horse's values into slot `slot`, or back into the horse (no batch).
     static void Place(HoresController& horse, Batch* batch, size_t lane);
     void Seat(size_t slot);  // horse `slot` into its slot

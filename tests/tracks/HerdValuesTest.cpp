@@ -251,3 +251,37 @@ TEST_F(HerdValuesTest, ACopiedHorseHasValuesOfItsOwn) {
     EXPECT_EQ(copy->Speed, HoresController::kSprintSpeed);
 }
 }  // namespace
+
+// A herd of several chunks: the lanes written right after their chunk's step and those written at
+// the end of the frame (after a general-form horse's chunk) move alike, whichever chunk holds the
+// general form.
+TEST_F(HerdValuesTest, LanesOfEveryChunkMoveAlikeWhereverTheGeneralFormIs) {
+    constexpr size_t kHorses = 150;  // 19 batches: three chunks, the last one short
+    int made = 0;
+    for (const int general : {-1, 3, 70, 149}) {
+        SCOPED_TRACE("general form at " + std::to_string(general));
+        const std::string k = std::to_string(++made);
+        track = MakeTrack("Track_" + k, "Meadow" + k, {2, 0, 1});
+        Run(kFrame);  // a new track's first horse
+        while (Horses().size() < kHorses) Spawn({0, 0, 0});
+        Run(kFrame);
+        const auto horses = Horses();
+        ASSERT_EQ(HerdOf(horses.at(0))->Size(), static_cast<size_t>(kHorses));
+        for (int i = 0; i < static_cast<int>(kHorses); ++i) {
+            HoresController* h = horses[static_cast<size_t>(i)];
+            h->SlowRun();
+            h->Object()->localPosition = {1, 0, -2};
+            h->Object()->localRotation = i == general ? Quaternion::Euler(10, 0, 0) : Quaternion::Identity();
+            h->Currat_target_pos = Vector3{40, 0, 30};
+        }
+        Run(kFrame);
+        const SceneObject* first = horses[general == 0 ? 1 : 0]->Object();
+        EXPECT_NE(first->localPosition, (Vector3{1, 0, -2}));
+        for (int i = 0; i < static_cast<int>(kHorses); ++i) {
+            if (i == general) continue;
+            const SceneObject* o = horses[static_cast<size_t>(i)]->Object();
+            ASSERT_EQ(o->localPosition, first->localPosition) << "horse " << i;
+            ASSERT_EQ(o->localRotation, first->localRotation) << "horse " << i;
+        }
+    }
+}
