@@ -151,6 +151,21 @@ size_t AskAheadEnd(size_t horses) { return horses >= kFarHerd ? horses - kAhead 
 
 // A batch's lanes that hold a horse: all eight but in the last batch.
 size_t LanesOf(size_t batch, size_t horses) { return std::min<size_t>(lanes::kWidth, horses - batch * lanes::kWidth); }
+
+// A lane's place and turn into its object, which sits under a plain track: only the track's place
+// is taken off, looked up again when the track changes.
+struct ObjectWriter {
+    const SceneObject* parent = nullptr;
+    Vector3 offset;
+    LANES_INLINE void Write(SceneObject* o, float px, float py, float pz, float qy, float qw) {
+        if (o->Parent() != parent) {
+            parent = o->Parent();
+            offset = parent->localPosition;
+        }
+        o->localPosition = Vector3{px, py, pz} - offset;
+        o->localRotation = {0.0f, qy, 0.0f, qw};
+    }
+};
 }  // namespace
 
 // Every object's place and turn into its lane, then the arrival test of every stepping lane,
@@ -226,8 +241,7 @@ size_t LanesOf(size_t batch, size_t horses) { return std::min<size_t>(lanes::kWi
     Batch* batches = batches_.data();
     const size_t ahead = AskAheadEnd(n);
     const bool boost = BootTime_Managment::IsActive;
-    const SceneObject* parent = nullptr;
-    Vector3 offset;
+    ObjectWriter writer;
     for (size_t b = from; b < to; ++b) {
         Batch& a = batches[b];
         HorseLane<lanes::F8> l{Load(a.px), Load(a.py), Load(a.pz), Load(a.tx), Load(a.ty), Load(a.tz), Load(a.qy),
@@ -250,13 +264,7 @@ size_t LanesOf(size_t batch, size_t horses) { return std::min<size_t>(lanes::kWi
             const size_t i = b * lanes::kWidth + j;
             if (i < ahead) __builtin_prefetch(&objects[i + kAhead]->localPosition, 1);
             if (a.run[j] != Run::Lane) continue;
-            SceneObject* o = objects[i];
-            if (o->Parent() != parent) {
-                parent = o->Parent();
-                offset = parent->localPosition;
-            }
-            o->localPosition = Vector3{l.px[j], l.py[j], l.pz[j]} - offset;
-            o->localRotation = {0.0f, l.qy[j], 0.0f, l.qw[j]};
+            writer.Write(objects[i], l.px[j], l.py[j], l.pz[j], l.qy[j], l.qw[j]);
             // The held sprint of the speed boost and the fast horse (HoldsSprint, from the slot).
             if (boost || a.fast[j]) horses[b * lanes::kWidth + j]->HoldSprint();
         }
@@ -274,20 +282,13 @@ void HoresHerd::Write(size_t fromBatch) {
     const Batch* batches = batches_.data();
     const size_t ahead = AskAheadEnd(n);
     const bool boost = BootTime_Managment::IsActive;
-    const SceneObject* parent = nullptr;
-    Vector3 offset;
+    ObjectWriter writer;
     for (size_t i = fromBatch * lanes::kWidth; i < n; ++i) {
         if (i < ahead) __builtin_prefetch(&objects[i + kAhead]->localPosition, 1);
         const Batch& a = batches[i / lanes::kWidth];
         const size_t j = i % lanes::kWidth;
         if (a.run[j] != Run::Lane) continue;
-        SceneObject* o = objects[i];
-        if (o->Parent() != parent) {
-            parent = o->Parent();
-            offset = parent->localPosition;
-        }
-        o->localPosition = Vector3{a.px[j], a.py[j], a.pz[j]} - offset;
-        o->localRotation = {0.0f, a.qy[j], 0.0f, a.qw[j]};
+        writer.Write(objects[i], a.px[j], a.py[j], a.pz[j], a.qy[j], a.qw[j]);
         if (boost || a.fast[j]) horses[i]->HoldSprint();
     }
 }
