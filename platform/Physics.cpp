@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -420,24 +419,15 @@ void ScanGroup(WorldState& st, const WorldState::Group& g, Vector3 offset, size_
     const Aabb* statics = g.bounds.data();
     const Aabb* staticsEnd = statics + g.bounds.size();
     const float reach = g.reach, low = g.low, high = g.high;
-    // The tilt and the scale are compared as bits: equal bits are equal numbers (the group's scale
-    // is finite), and a body whose numbers are equal but spelt otherwise (a negative zero) only
-    // takes the general step, which finds the same pairs.
-    uint32_t scale[3];
-    std::memcpy(scale, &g.scale, sizeof scale);
+    const Vector3 scale = g.scale;
     Aabb box{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
     const SceneObject* const* objects = st.groupObjects.data();
     const uint32_t ahead = g.end - g.first >= kFarGroup ? g.end - kAhead : 0;
     for (uint32_t b = g.first, end = g.end; b < end; ++b) {
         if (b < ahead) __builtin_prefetch(&objects[b + kAhead]->localPosition);
         const SceneObject& o = *objects[b];
-        uint32_t tilt[2], own[3];
-        std::memcpy(&tilt[0], &o.localRotation.x, sizeof tilt[0]);
-        std::memcpy(&tilt[1], &o.localRotation.z, sizeof tilt[1]);
-        std::memcpy(own, &o.localScale, sizeof own);
         // Another parent, a tilt or another scale than the group's reach was measured at: the general way.
-        if (o.Parent() != root || (tilt[0] | tilt[1]) != 0 ||
-            ((own[0] ^ scale[0]) | (own[1] ^ scale[1]) | (own[2] ^ scale[2])) != 0) {
+        if (o.Parent() != root || o.localRotation.x != 0 || o.localRotation.z != 0 || !(o.localScale == scale)) {
             st.loose.push_back(b);
             continue;
         }

@@ -266,11 +266,10 @@ struct ObjectWriter {
             if (a.run[j] != Run::Lane) continue;
             writer.Write(objects[i], l.px[j], l.py[j], l.pz[j], l.qy[j], l.qw[j]);
             // The held sprint of the speed boost and the fast horse (HoldsSprint, from the slot).
-            if (boost || a.fast[j]) horses[b * lanes::kWidth + j]->HoldSprint();
+            if (boost || a.fast[j]) horses[i]->HoldSprint();
         }
     }
 }
-
 
 // The new places and turns of the batches from `fromBatch` on into their objects, and their held
 // sprints, in horse order: a pass of its own once the whole herd has stepped.
