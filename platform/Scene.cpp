@@ -472,7 +472,7 @@ void Scene::Frame(float deltaTime) {
     FrameClock::deltaTime = deltaTime;
     time_ += deltaTime;
     FrameClock::time = time_;
-    FinishAsyncLoad();
+    if (asyncLoad_) FinishAsyncLoad();
     RunPendingStarts();
 
     fixedAccumulator_ += deltaTime;
@@ -495,8 +495,9 @@ void Scene::Frame(float deltaTime) {
     RunUpdates();
     RunTimers();
     SdkEvents::Deliver(time_);  // SDK notifications go with the due timers
-    RunRoutines(true);
-    FlushDestroys();
+    // Most frames of a running game have no routine and nothing to destroy.
+    if (!routines_.empty()) RunRoutines(true);
+    if (!pendingDestroy_.empty()) FlushDestroys();
     ++FrameClock::frameCount;
     inFrame_ = false;
     if (pendingLoad_) {
