@@ -3,6 +3,7 @@
 
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -20,8 +21,9 @@ const std::map<int, std::string>& Abbrevations() {
 // q (>= 1 in magnitude) with one decimal digit, rounding its 7-significant-digit form half away from zero.
 std::string OneDecimal(float q) {
     const bool negative = q < 0;
+    // to_chars with a precision writes what printf("%.6e") writes, without printf's parsing and locale.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.6e", static_cast<double>(std::fabs(q)));
+    *std::to_chars(buf, buf + sizeof buf - 1, static_cast<double>(std::fabs(q)), std::chars_format::scientific, 6).ptr = '\0';
     // buf: d.dddddde+XX
     std::string digits;
     digits += buf[0];
@@ -44,8 +46,7 @@ std::string OneDecimal(float q) {
 
 std::string General7(float number) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(number));
-    std::string s = buf;
+    std::string s(buf, std::to_chars(buf, buf + sizeof buf, static_cast<double>(number), std::chars_format::general, 7).ptr);  // as "%.7g"
     if (auto p = s.find('e'); p != std::string::npos) {
         std::string mant = s.substr(0, p);
         const int exp = std::atoi(s.c_str() + p + 1);
