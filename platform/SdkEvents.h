@@ -12,7 +12,8 @@ public:
     // Runs every call due at `now` (scene seconds) that was queued before this delivery began;
     // calls queued by them wait for the next one. An exception from a call is logged.
     static void Deliver(double now);
-    // Drops everything queued and starts the time again at 0 (tests, the end of the program).
+    // Drops everything queued and starts the time again at 0 (tests, the end of the program); on the
+    // thread that delivers.
     static void Clear();
     static size_t Pending();
     // Scene time of the latest delivery.

@@ -84,6 +84,30 @@ TEST(SdkEventsTest, CallsRunOnDeliveryInDueOrderAndThoseTheyQueueWaitForTheNext)
     SdkEvents::Clear();
 }
 
+// Most deliveries find nothing queued; each still moves the time that later calls' delays count from,
+// and so does a delivery that runs nothing.
+TEST(SdkEventsTest, DelaysCountFromTheLatestDeliveryBeforeTheCallWasQueued) {
+    SdkEvents::Clear();
+    std::vector<std::string> order;
+    SdkEvents::Deliver(1.0);
+    SdkEvents::Deliver(3.0);
+    EXPECT_EQ(SdkEvents::Now(), 3.0);
+    SdkEvents::Post([&] { order.push_back("a"); }, 0.5);
+    SdkEvents::Deliver(3.4);
+    SdkEvents::Post([&] { order.push_back("b"); }, 0.05);
+    SdkEvents::Deliver(3.449);
+    EXPECT_TRUE(order.empty()) << "a is due at 3.5, b at 3.45";
+    SdkEvents::Deliver(3.5);
+    EXPECT_EQ(order, (std::vector<std::string>{"b", "a"}));
+    SdkEvents::Clear();
+    SdkEvents::Post([&] { order.push_back("after clear"); }, 1.0);
+    SdkEvents::Deliver(0.9);
+    EXPECT_EQ(order.size(), 2u);
+    SdkEvents::Deliver(1.0);
+    EXPECT_EQ(order.back(), "after clear");
+    SdkEvents::Clear();
+}
+
 TEST_F(HouseAdsTest, LoadsAnswerAfterTheLatencyFilledOrWithTheReason) {
     struct Case {
         double fill, loadFailure;
