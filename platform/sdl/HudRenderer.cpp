@@ -120,28 +120,31 @@ void main() {
 })",
 };
 
-// Boxes of the kept picture: cleared, or laid over the window.
+// Boxes of the kept picture: cleared, or laid over the window. The picture is the window's size and
+// drawn upside down (see HudLayer), so a box at a pixel reads the picture where it holds that pixel.
 const char* kBoxVs = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 uniform vec2 uScreen;
 uniform float uFlip;
+noperspective out vec2 vUv;
 void main() {
     vec2 p = aPos / uScreen * 2.0 - 1.0;
     gl_Position = vec4(p.x, p.y * uFlip, 0.0, 1.0);
+    vUv = vec2(aPos.x / uScreen.x, 1.0 - aPos.y / uScreen.y);
 })";
 const char* kClearFs = R"(#version 330 core
 out vec4 fragColor;
 void main() {
     fragColor = vec4(0.0);
 })";
-// The picture is the window's size, drawn upside down: a pixel takes the texel it sits on, counted from
-// the top.
+// Sampled at the pixel's centre with nearest filtering: the texel under it. (The software rasteriser
+// fills this faster than a texelFetch at the pixel's integer coordinates.)
 const char* kCompositeFs = R"(#version 330 core
+noperspective in vec2 vUv;
 uniform sampler2D uLayer;
-uniform vec2 uScreen;
 out vec4 fragColor;
 void main() {
-    fragColor = texelFetch(uLayer, ivec2(int(gl_FragCoord.x), int(uScreen.y - gl_FragCoord.y)), 0);
+    fragColor = texture(uLayer, vUv);
 })";
 
 // The attributes of the HUD's shaders from a buffer of `Vertex` (HudVertex or HudLayerVertex).
