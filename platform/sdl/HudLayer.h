@@ -59,7 +59,7 @@ public:
     const std::vector<HudPixelBox>& Shown() const { return shown_; }
 
     int Tile() const { return tile_; }
-    size_t Tiles() const { return sig_.size(); }
+    size_t Tiles() const { return static_cast<size_t>(cols_) * rows_; }
     // The tiles redrawn by the last plan.
     size_t Redrawn() const { return redrawn_; }
 

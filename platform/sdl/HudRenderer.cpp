@@ -23,8 +23,6 @@ layout(location = 3) in float aMode;
 layout(location = 4) in vec4 aParams;
 layout(location = 5) in vec3 aShadow;
 uniform vec2 uScreen;
-// -1 draws the HUD upside down (into the kept picture, see HudLayer), 1 the right way up.
-uniform float uFlip;
 // The HUD is flat (w is 1), so nothing needs perspective-correct interpolation; a quad's shape
 // parameters are the same at its six vertices and are passed flat, not interpolated. The software
 // rasteriser pays per pixel for every interpolated component.
@@ -33,8 +31,7 @@ noperspective out vec4 vColor;
 flat out vec4 vParams;
 flat out vec3 vShadow;
 void main() {
-    vec2 p = aPos / uScreen * 2.0 - 1.0;
-    gl_Position = vec4(p.x, p.y * uFlip, 0.0, 1.0);
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
     vUv = aUv;
     vColor = aColor;
     vParams = aParams;
@@ -120,17 +117,18 @@ void main() {
 })",
 };
 
-// Boxes of the kept picture: cleared, or laid over the window. The picture is the window's size and
-// drawn upside down (see HudLayer), so a box at a pixel reads the picture where it holds that pixel.
+// Boxes of the kept picture: cleared, or laid over the window. The picture is the window's size, its
+// rows from the top when it is drawn upside down (uUpsideDown 1, see HudRenderer::DrawLayered), so a box
+// at a pixel reads the picture where it holds that pixel.
 const char* kBoxVs = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 uniform vec2 uScreen;
-uniform float uFlip;
+uniform float uUpsideDown;
 noperspective out vec2 vUv;
 void main() {
-    vec2 p = aPos / uScreen * 2.0 - 1.0;
-    gl_Position = vec4(p.x, p.y * uFlip, 0.0, 1.0);
-    vUv = vec2(aPos.x / uScreen.x, 1.0 - aPos.y / uScreen.y);
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+    vUv = aPos / uScreen;
+    vUv.y = mix(vUv.y, 1.0 - vUv.y, uUpsideDown);
 })";
 const char* kClearFs = R"(#version 330 core
 out vec4 fragColor;
@@ -184,21 +182,21 @@ bool HudRenderer::Init(std::string& error) {
         Shader& sh = shaders_[k];
         if (!sh.program.Build(kVs, kFs[k].c_str(), error)) return false;
         sh.uScreen = sh.program.Uniform("uScreen");
-        sh.uFlip = sh.program.Uniform("uFlip");
         sh.program.Use();
         if (const int atlas = sh.program.Uniform("uAtlas"); atlas >= 0) glUniform1i(atlas, 0);
     }
     for (Shader* sh : {&clear_, &composite_}) {
         if (!sh->program.Build(kBoxVs, sh == &clear_ ? kClearFs : kCompositeFs, error)) return false;
         sh->uScreen = sh->program.Uniform("uScreen");
-        sh->uFlip = sh->program.Uniform("uFlip");
     }
-    // Boxes are cleared in the picture (upside down) and laid over the window (the right way up).
-    clear_.program.Use();
-    glUniform1f(clear_.uFlip, -1.0f);
     composite_.program.Use();
-    glUniform1f(composite_.uFlip, 1.0f);
     glUniform1i(composite_.program.Uniform("uLayer"), 0);
+    // The software rasteriser draws the window's rows from the top (its memory's order) and an offscreen
+    // texture's from the bottom, with the edge rule turned to match. A glyph's edge (its smoothing
+    // measured from the field's slope between neighbouring pixels) comes out a few levels apart in
+    // the two; drawn upside down, as the window is, the picture's pixels are those of the window.
+    upsideDown_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+    glUniform1f(composite_.program.Uniform("uUpsideDown"), upsideDown_ ? 1.0f : 0.0f);
     glUseProgram(0);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -279,7 +277,6 @@ void HudRenderer::DrawDirect(int width, int height) {
         const Shader& sh = shaders_[static_cast<int>(run.shader)];
         sh.program.Use();
         glUniform2f(sh.uScreen, static_cast<float>(width), static_cast<float>(height));
-        glUniform1f(sh.uFlip, 1.0f);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
     }
 }
@@ -337,6 +334,7 @@ void HudRenderer::DrawLayered(int width, int height) {
         GLint window = 0;
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &window);
         glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+        if (upsideDown_) glClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
         if (layer_.Whole()) {
             glClearColor(0, 0, 0, 0);
             glClear(GL_COLOR_BUFFER_BIT);
@@ -356,11 +354,11 @@ void HudRenderer::DrawLayered(int width, int height) {
                 const Shader& sh = shaders_[static_cast<int>(run.shader)];
                 sh.program.Use();
                 glUniform2f(sh.uScreen, w, h);
-                glUniform1f(sh.uFlip, -1.0f);
                 glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
             }
             glBindVertexArray(boxVao_);
         }
+        if (upsideDown_) glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(window));
     }
     // The picture over the window, premultiplied: ONE, ONE_MINUS_SRC_ALPHA as the quads themselves blend.

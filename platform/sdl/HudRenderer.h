@@ -39,7 +39,7 @@ public:
 private:
     struct Shader {
         GlProgram program;
-        int uScreen = -1, uFlip = -1;
+        int uScreen = -1;
     };
     // Draws the quads onto the window as they are.
     void DrawDirect(int width, int height);
@@ -58,7 +58,7 @@ private:
     std::vector<HudVertex> uploaded_;  // what the buffer holds
     long uploads_ = 0;
 
-    bool layered_ = true;
+    bool layered_ = true, upsideDown_ = false;
     HudLayer layer_;
     Shader clear_, composite_;  // a box cleared to transparent black; the picture laid over the window
     unsigned pieceVao_ = 0, pieceVbo_ = 0, boxVao_ = 0, boxVbo_ = 0;

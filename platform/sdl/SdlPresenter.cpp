@@ -12,7 +12,6 @@
 #include "platform/Camera.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
-#include <valgrind/callgrind.h>
 #include "platform/Scene.h"
 #include "platform/SceneLoader.h"
 #include "platform/sdl/CanvasFitter.h"
@@ -242,13 +241,11 @@ void SdlPresenter::Render(Scene& scene, float deltaTime, bool timed) {
     // its pixels while this thread lays out and submits the HUD, instead of both waiting for the swap.
     if (!timed) glFlush();
     const double t1 = mark();
-    CALLGRIND_TOGGLE_COLLECT;
     m.batch.Clear();
     m.painter->PaintWorldEffects(scene, camera, m.batch, FrameClock::time, m.height);
     m.painter->Paint(UiLayout::Build(scene, m.width, m.height), m.batch, FrameClock::time, m.width, m.height);
     m.hudRenderer->Draw(m.batch, m.atlas, m.width, m.height);
     const double t2 = mark();
-    CALLGRIND_TOGGLE_COLLECT;
     if (timed) {
         m.timing.scene += t1 - t0;
         m.timing.hud += t2 - t1;
