@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <functional>
-#include <string_view>
 
 namespace {
 // A tile's signature starts here and takes in the hash of each of its quads in turn: the same quads in
@@ -18,6 +16,24 @@ uint64_t Then(uint64_t signature, uint64_t quad) {
 }
 
 bool SameBytes(const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; }
+
+// A quad's vertices hashed 8 bytes at a time, each word folded in with a multiply by an odd constant
+// (as FNV does byte by byte), then the result's bits mixed down once more: about three instructions
+// per word, a tenth of what the standard library's byte hash takes over the same vertices.
+uint64_t HashOf(const HudVertex* v, size_t vertices) {
+    static_assert(sizeof(HudVertex) % 4 == 0);
+    const size_t words = vertices * sizeof(HudVertex) / 8;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(v);
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (size_t i = 0; i < words; ++i) {
+        uint64_t w;
+        std::memcpy(&w, bytes + i * 8, 8);
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    }
+    h ^= h >> 32;
+    h *= 0xD6E8FEB86659FD93ull;
+    return h ^ (h >> 32);
+}
 
 // A quad as HudBatch makes it upright: corners a (top left), b (top right), c (bottom right), d (bottom
 // left) drawn as triangles a b c and a c d; u the same down each side, v and the colour the same along
@@ -66,9 +82,8 @@ void HudLayer::Plan(const std::vector<HudVertex>& quads, const std::vector<HudRu
     }
     const size_t tiles = static_cast<size_t>(cols_) * rows_, count = quads.size() / 6;
     sig_.assign(tiles, kNoQuads);
-    content_.assign(tiles, HudPixelBox{0, 0, 0, 0});
-    bounds_.resize(count);
-    upright_.resize(count);
+    content_.assign(tiles, Extent{0, 0, 0, 0});
+    quads_.resize(count);
     turned_.clear();
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     for (size_t q = 0; q < count; ++q) {
@@ -76,28 +91,23 @@ void HudLayer::Plan(const std::vector<HudVertex>& quads, const std::vector<HudRu
         Extent e{v[0].x, v[0].y, v[0].x, v[0].y};
         for (int i = 1; i < 6; ++i)
             e.x0 = std::min(e.x0, v[i].x), e.x1 = std::max(e.x1, v[i].x), e.y0 = std::min(e.y0, v[i].y), e.y1 = std::max(e.y1, v[i].y);
-        e = {std::max(e.x0, 0.0f), std::max(e.y0, 0.0f), std::min(e.x1, w), std::min(e.y1, h)};
-        bounds_[q] = e;
-        upright_[q] = Upright(v);
-        int c0, r0, c1, r1;
-        if (!TileRange(e, c0, r0, c1, r1)) continue;
-        if (!upright_[q]) turned_.push_back(static_cast<uint32_t>(q));
-        // An upright quad's fourth and sixth vertices repeat its first and third, and its fifth follows from
-        // them: its first three vertices are all of it.
-        const size_t bytes = (upright_[q] ? 3 : 6) * sizeof(HudVertex);
-        const uint64_t hash = std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(v), bytes));
-        const HudPixelBox px{static_cast<int>(std::floor(e.x0)), static_cast<int>(std::floor(e.y0)),
-                             static_cast<int>(std::ceil(e.x1)), static_cast<int>(std::ceil(e.y1))};
-        for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c) {
+        Quad& info = quads_[q];
+        info.box = {std::max(e.x0, 0.0f), std::max(e.y0, 0.0f), std::min(e.x1, w), std::min(e.y1, h)};
+        info.upright = Upright(v);
+        info.shown = TileRange(info.box, info.c0, info.r0, info.c1, info.r1);
+        if (!info.shown) continue;
+        if (!info.upright) turned_.push_back(static_cast<uint32_t>(q));
+        // An upright quad's fourth and sixth vertices repeat its first and third, and its second follows
+        // from them: its first three vertices are all of it.
+        const uint64_t hash = HashOf(v, info.upright ? 3 : 6);
+        for (int r = info.r0; r <= info.r1; ++r)
+            for (int c = info.c0; c <= info.c1; ++c) {
                 const size_t t = static_cast<size_t>(r) * cols_ + c;
                 sig_[t] = Then(sig_[t], hash);
-                const HudPixelBox tb = TileBox(c, r);
-                const HudPixelBox in{std::max(px.x0, tb.x0), std::max(px.y0, tb.y0), std::min(px.x1, tb.x1), std::min(px.y1, tb.y1)};
-                HudPixelBox& box = content_[t];
-                box = box.x1 <= box.x0 ? in
-                                       : HudPixelBox{std::min(box.x0, in.x0), std::min(box.y0, in.y0), std::max(box.x1, in.x1),
-                                                     std::max(box.y1, in.y1)};
+                Extent& box = content_[t];
+                box = box.x1 <= box.x0 ? info.box
+                                       : Extent{std::min(box.x0, info.box.x0), std::min(box.y0, info.box.y0),
+                                                std::max(box.x1, info.box.x1), std::max(box.y1, info.box.y1)};
             }
     }
 
@@ -109,8 +119,7 @@ void HudLayer::Plan(const std::vector<HudVertex>& quads, const std::vector<HudRu
     for (bool grew = !whole_; grew;) {
         grew = false;
         for (uint32_t q : turned_) {
-            int c0, r0, c1, r1;
-            TileRange(bounds_[q], c0, r0, c1, r1);
+            const int c0 = quads_[q].c0, r0 = quads_[q].r0, c1 = quads_[q].c1, r1 = quads_[q].r1;
             bool any = false, all = true;
             for (int r = r0; r <= r1; ++r)
                 for (int c = c0; c <= c1; ++c) {
@@ -138,17 +147,18 @@ void HudLayer::Plan(const std::vector<HudVertex>& quads, const std::vector<HudRu
     for (const HudRun& run : runs) {
         const size_t before = pieces_.size();
         for (size_t q = run.first / 6; q < (run.first + run.count) / 6; ++q) {
-            int c0, r0, c1, r1;
-            if (!TileRange(bounds_[q], c0, r0, c1, r1)) continue;
+            const Quad& info = quads_[q];
+            if (!info.shown) continue;
+            const int c0 = info.c0, r0 = info.r0, c1 = info.c1, r1 = info.r1;
             bool any = false;
             for (int r = r0; r <= r1 && !any; ++r)
                 for (int c = c0; c <= c1 && !any; ++c) any = dirty_[static_cast<size_t>(r) * cols_ + c];
             if (!any) continue;
-            if (!upright_[q]) {
+            if (!info.upright) {
                 Whole(&quads[q * 6]);
                 continue;
             }
-            const Extent& e = bounds_[q];
+            const Extent& e = info.box;
             for (const HudPixelBox& b : redraw_) {
                 const Extent cut{std::max(e.x0, static_cast<float>(b.x0)), std::max(e.y0, static_cast<float>(b.y0)),
                                  std::min(e.x1, static_cast<float>(b.x1)), std::min(e.y1, static_cast<float>(b.y1))};
@@ -163,7 +173,19 @@ void HudLayer::Plan(const std::vector<HudVertex>& quads, const std::vector<HudRu
             pieceRuns_.push_back({run.shader, before, pieces_.size() - before});
     }
 
-    Join(content_, cols_, shown_);
+    // What the picture shows: in each tile the box round its quads, to whole pixels.
+    for (int r = 0; r < rows_; ++r)
+        for (int c = 0; c < cols_; ++c) {
+            const size_t t = static_cast<size_t>(r) * cols_ + c;
+            const Extent& e = content_[t];
+            const HudPixelBox tile = TileBox(c, r);
+            boxes_[t] = e.x1 <= e.x0 ? HudPixelBox{0, 0, 0, 0}
+                                     : HudPixelBox{std::max(tile.x0, static_cast<int>(std::floor(e.x0))),
+                                                   std::max(tile.y0, static_cast<int>(std::floor(e.y0))),
+                                                   std::min(tile.x1, static_cast<int>(std::ceil(e.x1))),
+                                                   std::min(tile.y1, static_cast<int>(std::ceil(e.y1)))};
+        }
+    Join(boxes_, cols_, shown_);
     lastSig_.swap(sig_);
     valid_ = true;
 }

@@ -81,11 +81,15 @@ private:
     int width_ = 0, height_ = 0, cols_ = 0, rows_ = 0;
     bool valid_ = false, whole_ = true;
     std::vector<uint64_t> sig_, lastSig_;  // per tile: its quads in order, hashed
-    std::vector<HudPixelBox> content_;     // per tile: the box its quads cover in it
+    struct Quad {
+        Extent box;                // within the window
+        int c0, r0, c1, r1;        // the tiles it touches
+        bool shown, upright;       // touches any; can be cut into pieces
+    };
+    std::vector<Extent> content_;          // per tile: the box round the quads over it
     std::vector<uint8_t> dirty_;           // per tile: redrawn this frame
-    std::vector<Extent> bounds_;           // per quad: its box within the window (x1 <= x0 outside)
-    std::vector<uint8_t> upright_;         // per quad: can be cut into pieces
-    std::vector<uint32_t> turned_;         // the quads that cannot
+    std::vector<Quad> quads_;
+    std::vector<uint32_t> turned_;         // the quads that cannot be cut
     std::vector<HudPixelBox> boxes_, redraw_, clears_, shown_;
     std::vector<HudPixelBox> row_;                // Join's boxes of one row
     std::vector<size_t> open_, nextOpen_;         // Join's boxes that may grow up
