@@ -219,8 +219,8 @@ bool HudRenderer::Init(std::string& error) {
     return true;
 }
 
-void HudRenderer::SetLayered(bool on) {
-    layered_ = on;
+void HudRenderer::SetLayering(HudLayering layering) {
+    layering_ = layering;
     layer_.Forget();
 }
 
@@ -255,10 +255,17 @@ void HudRenderer::Draw(const HudBatch& batch, TextureAtlas& atlas, int width, in
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_);
-    if (layered_ && MakeTarget(width, height))
+    const bool large = static_cast<long>(width) * height >= kLayeredPixels;
+    drewLayered_ = !targetFailed_ &&
+                   (layering_ == HudLayering::Always || (layering_ == HudLayering::LargeWindows && large)) &&
+                   MakeTarget(width, height);
+    if (drewLayered_) {
         DrawLayered(width, height);
-    else
+    } else {
+        // The picture is not kept up meanwhile.
+        layer_.Forget();
         DrawDirect(width, height);
+    }
     glBindVertexArray(0);
     glDisable(GL_BLEND);
 }
@@ -304,7 +311,7 @@ bool HudRenderer::MakeTarget(int width, int height) {
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         Log::Error("the HUD cannot be kept in a " + std::to_string(width) + "x" + std::to_string(height) +
                    " texture (framebuffer status " + std::to_string(status) + "); drawing it onto the window every frame");
-        layered_ = false;
+        targetFailed_ = true;
         return false;
     }
     targetWidth_ = width, targetHeight_ = height;

@@ -1,8 +1,8 @@
 // Draws a HudBatch over the frame with OpenGL: the atlas texture (re-uploaded where it changed) and a
 // few draw calls from one buffer, each run of quads with the shader of its kind (pictures, glyphs,
 // rounded rectangles, plain fills, shadows, rounded rectangles over their shadows), plain fills left out
-// where a later opaque quad hides them. The HUD is drawn into a picture of its own kept from frame to
-// frame (HudLayer), redrawn only where it changed, and that picture laid over the window.
+// where a later opaque quad hides them. On a large window the HUD is drawn into a picture of its own kept
+// from frame to frame (HudLayer), redrawn only where it changed, and that picture laid over the window.
 #pragma once
 #include <string>
 #include <vector>
@@ -16,6 +16,13 @@
 
 class TextureAtlas;
 
+// When the HUD goes through the kept picture.
+enum class HudLayering {
+    Never,         // drawn straight onto the window every frame (what the picture must look like)
+    LargeWindows,  // on windows of at least kLayeredPixels
+    Always,
+};
+
 class HudRenderer {
 public:
     HudRenderer() = default;
@@ -25,10 +32,14 @@ public:
 
     bool Init(std::string& error);
     void Draw(const HudBatch& batch, TextureAtlas& atlas, int width, int height);
-    // Off, the quads are drawn straight onto the window every frame (what the kept picture must look like;
-    // also the way when the driver cannot draw into a texture).
-    void SetLayered(bool on);
-    bool Layered() const { return layered_; }
+    // The software rasteriser's cost on a small window is mostly this thread's (painting, submitting the
+    // draw calls); there the picture's own costs (its plan, a second pass of the rasteriser for the
+    // picture, laying it over) outweigh the fill it saves: measured at 540x960, 800x800 and 1280x720 the
+    // frame as played took the same or up to 5 % longer, at 1080x1920 and 1920x1080 the HUD 6-13 % less.
+    static constexpr long kLayeredPixels = 1500000;
+    void SetLayering(HudLayering layering);
+    // The last frame went through the kept picture (not when the driver cannot draw into a texture).
+    bool DrewLayered() const { return drewLayered_; }
     const HudLayer& Layer() const { return layer_; }
     // Drawn straight onto the window: how many frames sent their quads to the buffer (the others drew what
     // it held).
@@ -58,7 +69,8 @@ private:
     std::vector<HudVertex> uploaded_;  // what the buffer holds
     long uploads_ = 0;
 
-    bool layered_ = true, upsideDown_ = false;
+    HudLayering layering_ = HudLayering::LargeWindows;
+    bool targetFailed_ = false, upsideDown_ = false, drewLayered_ = false;
     HudLayer layer_;
     Shader clear_, composite_;  // a box cleared to transparent black; the picture laid over the window
     unsigned pieceVao_ = 0, pieceVbo_ = 0, boxVao_ = 0, boxVbo_ = 0;

@@ -99,7 +99,8 @@ struct DesktopHudLayerTest : testing::Test {
         direct = std::make_unique<HudRenderer>(), layered = std::make_unique<HudRenderer>();
         ASSERT_TRUE(direct->Init(error)) << error;
         ASSERT_TRUE(layered->Init(error)) << error;
-        direct->SetLayered(false);
+        direct->SetLayering(HudLayering::Never);
+        layered->SetLayering(HudLayering::Always);
     }
     void TearDown() override {
         direct.reset(), layered.reset();
@@ -129,7 +130,7 @@ struct DesktopHudLayerTest : testing::Test {
             f.paint(b, *layeredArt);
             const std::vector<uint8_t> want = Drawn(*direct, *directArt, a, f.width, f.height);
             const std::vector<uint8_t> got = Drawn(*layered, *layeredArt, b, f.width, f.height);
-            ASSERT_TRUE(layered->Layered()) << f.what;
+            ASSERT_TRUE(layered->DrewLayered()) << f.what;
             int worst = 0;
             size_t at = 0;
             for (size_t i = 0; i < want.size(); ++i)
