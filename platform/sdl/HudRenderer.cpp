@@ -302,7 +302,7 @@ bool HudRenderer::MakeTarget(int width, int height) {
     glBindTexture(GL_TEXTURE_2D, texture_);
     GLint window = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &window);
-    // Colour only: without a depth buffer the software rasteriser fills it on a faster path.
+    // Colour only: the HUD tests no depth.
     glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target_, 0);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
