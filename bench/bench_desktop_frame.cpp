@@ -27,6 +27,7 @@
 #include "platform/sdl/HudBatch.h"
 #include "platform/sdl/HudDrawOrder.h"
 #include "platform/sdl/HudFont.h"
+#include "platform/sdl/HudLayer.h"
 #include "platform/sdl/HudOcclusion.h"
 #include "platform/sdl/HudPainter.h"
 #include "platform/sdl/SdlPresenter.h"
@@ -187,7 +188,8 @@ void DesktopFrameWithThirtyHorses(benchmark::State& state) {
 }
 // The HUD's own work on the processor, without OpenGL: the game screen's UI model laid out, turned
 // into quads at 1080x1920, its hidden plain fills cut away and grouped into draw calls by shader, once
-// per iteration (the label texts change as the game runs).
+// per iteration (the label texts change as the game runs); with argument 1 also the kept picture's
+// plan (which tiles changed since the last frame, and the pieces of quads over them).
 void HudPaintOfTheGameScreen(benchmark::State& state) {
     RegisterGameTypes();
     PrefStore store;
@@ -206,13 +208,21 @@ void HudPaintOfTheGameScreen(benchmark::State& state) {
         HudBatch batch;
         HudOcclusion occlusion;
         HudDrawOrder order;
+        HudLayer layer;
+        double redrawn = 0;
         for (auto _ : state) {
             scene.Frame(1.0f / 60);
             batch.Clear();
             painter.Paint(UiLayout::Build(scene, 1080, 1920), batch, FrameClock::time, 1080, 1920);
             order.Plan(occlusion.Cut(batch.Vertices(), batch.Covers()), 1080, 1920);
             benchmark::DoNotOptimize(order.Vertices().data());
+            if (state.range(0)) {
+                layer.Plan(order.Vertices(), order.Runs(), 1080, 1920);
+                redrawn += static_cast<double>(layer.Redrawn()) / static_cast<double>(layer.Tiles());
+                benchmark::DoNotOptimize(layer.Pieces().data());
+            }
         }
+        if (state.range(0)) state.counters["tiles_redrawn"] = redrawn / static_cast<double>(state.iterations());
         state.counters["quads"] = static_cast<double>(batch.Vertices().size() / 6);
         state.counters["draw_calls"] = static_cast<double>(order.Runs().size());
         scene.Clear();
@@ -220,7 +230,7 @@ void HudPaintOfTheGameScreen(benchmark::State& state) {
     }
     PrefStore::SetMain(nullptr);
 }
-BENCHMARK(HudPaintOfTheGameScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(HudPaintOfTheGameScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(DesktopFrameWithThirtyHorses)
     ->Args({540, 960, 1, 1})
