@@ -2,73 +2,35 @@
 #include "platform/SceneObject.h"
 
 #include <algorithm>
-#include <mutex>
+#include <memory_resource>
 
 #include "platform/Component.h"
 #include "platform/Scene.h"
 
 namespace {
-// Scene objects are carved from slabs in the order they are made, a freed place taken again first.
+// Scene objects are carved from pools in the order they are made, a freed place taken again.
 // Objects made together (a horse and its parts, a herd's horses one after another) so lie together
 // instead of among their components, names and lists. Made one by one on the heap, 10 000 horses'
 // objects lay 2.8 KB apart over 28 MB, and a pass over their transforms (the herd's frame, the
 // physics step) cost about 30 % more a horse than over 1 000, mostly in address translation: the
-// same passes on huge pages were nearly flat. Slabs of a few hundred objects, spread among the
-// heap's other blocks, kept much of that cost; each slab twice the last, up to 3 MB, leaves a big
-// herd in a few long stretches while a small scene takes a few kilobytes. Slabs stay for the life
-// of the process. Scenes also load on a worker thread, hence the lock.
-class ObjectSlabs {
-public:
-    static ObjectSlabs& Get() {
-        // Never destroyed: a static scene may free its objects after every other static has gone.
-        static ObjectSlabs* slabs = new ObjectSlabs;
-        return *slabs;
-    }
-    void* Take() {
-        std::lock_guard lock(mutex_);
-        if (free_) {
-            Free* p = free_;
-            free_ = p->next;
-            return p;
-        }
-        if (next_ == end_) {
-            slabSize_ = slabSize_ == 0 ? kFirstSlab : std::min(2 * slabSize_, kLargestSlab);
-            next_ = static_cast<Place*>(::operator new(slabSize_ * sizeof(Place), std::align_val_t{alignof(Place)}));
-            end_ = next_ + slabSize_;
-        }
-        return next_++;
-    }
-    void Give(void* p) {
-        std::lock_guard lock(mutex_);
-        free_ = new (p) Free{free_};
-    }
-
-private:
-    struct alignas(SceneObject) Place {
-        std::byte bytes[sizeof(SceneObject)];
-    };
-    struct Free {
-        Free* next;
-    };
-    static constexpr size_t kFirstSlab = 64, kLargestSlab = 16384;  // objects
-    std::mutex mutex_;
-    size_t slabSize_ = 0;  // of the last slab
-    Place* next_ = nullptr;
-    Place* end_ = nullptr;
-    Free* free_ = nullptr;
-};
+// same passes on huge pages were nearly flat. The pool's chunks grow to a few megabytes, so a big
+// herd lies in a few long stretches while a small scene takes a few kilobytes (chunks of a few
+// hundred objects, spread among the heap's other blocks, kept much of the cost). The pool locks:
+// scenes also load on a worker thread.
+std::pmr::memory_resource& ObjectPool() {
+    // Never destroyed: a static scene may free its objects after every other static has gone.
+    static auto* pool = new std::pmr::synchronized_pool_resource(
+        std::pmr::pool_options{.max_blocks_per_chunk = 16384, .largest_required_pool_block = sizeof(SceneObject)});
+    return *pool;
+}
 }  // namespace
 
 void* SceneObject::operator new(std::size_t size, std::align_val_t align) {
-    if (size != sizeof(SceneObject) || static_cast<std::size_t>(align) != alignof(SceneObject))
-        return ::operator new(size, align);
-    return ObjectSlabs::Get().Take();
+    return ObjectPool().allocate(size, static_cast<std::size_t>(align));
 }
 
 void SceneObject::operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
-    if (size != sizeof(SceneObject) || static_cast<std::size_t>(align) != alignof(SceneObject))
-        return ::operator delete(p, size, align);
-    ObjectSlabs::Get().Give(p);
+    ObjectPool().deallocate(p, size, static_cast<std::size_t>(align));
 }
 
 SceneObject::SceneObject(Scene* scene, std::string n) : name(std::move(n)), scene_(scene) {

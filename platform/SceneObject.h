@@ -22,7 +22,7 @@ public:
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
-    // Objects are kept in slabs (see ObjectSlabs in SceneObject.cpp): objects made together lie
+    // Objects come from a pool (see ObjectPool in SceneObject.cpp): objects made together lie
     // together in memory.
     static void* operator new(std::size_t size, std::align_val_t align);
     static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept;
