@@ -8,7 +8,7 @@
 #include "platform/Scene.h"
 
 namespace {
-// Scene objects are carved from pools in the order they are made, a freed place taken again.
+// Scene objects are carved from one pool in the order they are made, a freed place taken again.
 // Objects made together (a horse and its parts, a herd's horses one after another) so lie together
 // instead of among their components, names and lists. Made one by one on the heap, 10 000 horses'
 // objects lay 2.8 KB apart over 28 MB, and a pass over their transforms (the herd's frame, the

@@ -1,4 +1,4 @@
-// Where objects live: objects share slabs and a destroyed object's place is taken again, so the
+// Where objects live: objects share one pool and a destroyed object's place is taken again, so the
 // places of live objects must stay their own whatever comes and goes, on any thread.
 #include <gtest/gtest.h>
 
@@ -32,8 +32,8 @@ void ExpectOwnPlaces(const std::vector<Made>& live) {
 TEST(SceneObjectPlacesTest, LiveObjectsKeepTheirOwnPlacesWhileOthersComeAndGo) {
     Scene scene;
     std::vector<Made> live;
-    // Enough objects for several slabs, roots and children; each round ends a third of those
-    // without children and makes 1500 more, which take the freed places first.
+    // Enough objects for several of the pool's chunks, roots and children; each round ends a third
+    // of those without children and makes 1500 more, which take freed places.
     for (int round = 0; round < 4; ++round) {
         SceneObject* parent = nullptr;
         for (int i = 0; i < 1500; ++i) {
