@@ -2,9 +2,36 @@
 #include "platform/SceneObject.h"
 
 #include <algorithm>
+#include <memory_resource>
 
 #include "platform/Component.h"
 #include "platform/Scene.h"
+
+namespace {
+// Scene objects are carved from one pool in the order they are made, a freed place taken again.
+// Objects made together (a horse and its parts, a herd's horses one after another) so lie together
+// instead of among their components, names and lists. Made one by one on the heap, 10 000 horses'
+// objects lay 2.8 KB apart over 28 MB, and a pass over their transforms (the herd's frame, the
+// physics step) cost about 30 % more a horse than over 1 000, mostly in address translation: the
+// same passes on huge pages were nearly flat. The pool's chunks grow to a few megabytes, so a big
+// herd lies in a few long stretches while a small scene takes a few kilobytes (chunks of a few
+// hundred objects, spread among the heap's other blocks, kept much of the cost). The pool locks:
+// scenes also load on a worker thread.
+std::pmr::memory_resource& ObjectPool() {
+    // Never destroyed: a static scene may free its objects after every other static has gone.
+    static auto* pool = new std::pmr::synchronized_pool_resource(
+        std::pmr::pool_options{.max_blocks_per_chunk = 16384, .largest_required_pool_block = sizeof(SceneObject)});
+    return *pool;
+}
+}  // namespace
+
+void* SceneObject::operator new(std::size_t size, std::align_val_t align) {
+    return ObjectPool().allocate(size, static_cast<std::size_t>(align));
+}
+
+void SceneObject::operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+    ObjectPool().deallocate(p, size, static_cast<std::size_t>(align));
+}
 
 SceneObject::SceneObject(Scene* scene, std::string n) : name(std::move(n)), scene_(scene) {
     id_ = scene_ ? scene_->NextObjectId() : 0;

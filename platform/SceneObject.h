@@ -1,7 +1,9 @@
 // Scene objects: name, tag, active flags, parent and children, transform and components.
 #pragma once
 #include <cstdint>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -20,6 +22,10 @@ public:
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
+    // Objects come from a pool (see ObjectPool in SceneObject.cpp): objects made together lie
+    // together in memory.
+    static void* operator new(std::size_t size, std::align_val_t align);
+    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept;
 
     std::string name;
     std::string tag = "Untagged";
