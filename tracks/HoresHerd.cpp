@@ -141,6 +141,21 @@ LANES_INLINE void StoreStepped(float* p, const lanes::M8& steps, const lanes::F8
     lanes::Store(p, lanes::Select(steps, v, lanes::Load(p)));
 }
 
+// Whether any lane of the mask is set: the two halves or-ed, then their two words.
+LANES_INLINE bool Any(const lanes::M8& m) {
+    typedef int32_t M4 __attribute__((vector_size(16)));
+    const M4 half = __builtin_shufflevector(m, m, 0, 1, 2, 3) | __builtin_shufflevector(m, m, 4, 5, 6, 7);
+    uint64_t words[2];
+    std::memcpy(words, &half, sizeof words);
+    return (words[0] | words[1]) != 0;
+}
+// Whether any of a batch's eight flags is set, read as one word.
+LANES_INLINE bool Any(const bool (&flags)[8]) {
+    uint64_t word;
+    std::memcpy(&word, flags, sizeof word);
+    return word != 0;
+}
+
 // A pass over a large herd's objects asks for the lines of the horses this far ahead: their
 // objects lie far apart in memory, past what the processor finds by itself. A herd whose lines
 // all stay in the near caches (up to a few hundred horses) does without.
@@ -217,8 +232,7 @@ struct ObjectWriter {
         const lanes::F8 dx = Load(a.tx) - Load(a.px), dy = Load(a.ty) - Load(a.py), dz = Load(a.tz) - Load(a.pz);
         const lanes::M8 arrived = (lanes::Sqrt(dx * dx + dy * dy + dz * dz) < Load(a.radius)) & LoadMask(a.steps);
         std::memcpy(a.arrived, &arrived, sizeof arrived);
-        bool some = false;
-        for (int k = 0; k < lanes::kWidth; ++k) some |= arrived[k] != 0;
+        const bool some = Any(arrived);
         anyArrived[b] = some;
         settle |= some;
     }
@@ -239,7 +253,6 @@ struct ObjectWriter {
     SceneObject* const* objects = objects_.data();
     HoresController* const* horses = horses_.data();
     Batch* batches = batches_.data();
-    const size_t ahead = AskAheadEnd(n);
     const bool boost = BootTime_Managment::IsActive;
     ObjectWriter writer;
     for (size_t b = from; b < to; ++b) {
@@ -256,17 +269,18 @@ struct ObjectWriter {
         StoreStepped(a.turnAmount, steps, l.turnAmount), StoreStepped(a.forwardAmount, steps, l.forwardAmount);
         if (!write) continue;
         const size_t here = LanesOf(b, n);
+        const bool sprints = boost || Any(a.fast);
         // Unrolled, so each lane's values come straight out of the registers: loads from the
-        // batch's lines just stored would wait for the stores.
+        // batch's lines just stored would wait for the stores. (The chunk's objects were read by
+        // its Gather and are still in the nearest cache: nothing to ask ahead for.)
 #pragma GCC unroll 8
         for (size_t j = 0; j < lanes::kWidth; ++j) {
             if (j >= here) break;
             const size_t i = b * lanes::kWidth + j;
-            if (i < ahead) __builtin_prefetch(&objects[i + kAhead]->localPosition, 1);
             if (a.run[j] != Run::Lane) continue;
             writer.Write(objects[i], l.px[j], l.py[j], l.pz[j], l.qy[j], l.qw[j]);
             // The held sprint of the speed boost and the fast horse (HoldsSprint, from the slot).
-            if (boost || a.fast[j]) horses[i]->HoldSprint();
+            if (sprints && (boost || a.fast[j])) horses[i]->HoldSprint();
         }
     }
 }
