@@ -139,14 +139,6 @@ LANES_INLINE void StoreStepped(float* p, const lanes::M8& steps, const lanes::F8
     lanes::Store(p, lanes::Select(steps, v, lanes::Load(p)));
 }
 
-// Whether any lane of the mask is set: the two halves or-ed, then their two words.
-LANES_INLINE bool Any(const lanes::M8& m) {
-    typedef int32_t M4 __attribute__((vector_size(16)));
-    const M4 half = __builtin_shufflevector(m, m, 0, 1, 2, 3) | __builtin_shufflevector(m, m, 4, 5, 6, 7);
-    uint64_t words[2];
-    std::memcpy(words, &half, sizeof words);
-    return (words[0] | words[1]) != 0;
-}
 // Whether any of a batch's eight flags is set, read as one word.
 LANES_INLINE bool Any(const bool (&flags)[8]) {
     uint64_t word;
@@ -230,7 +222,7 @@ struct ObjectWriter {
         const lanes::F8 dx = Load(a.tx) - Load(w.px), dy = Load(a.ty) - Load(w.py), dz = Load(a.tz) - Load(w.pz);
         const lanes::M8 arrived = (lanes::Sqrt(dx * dx + dy * dy + dz * dz) < Load(a.radius)) & LoadMask(w.steps);
         std::memcpy(w.arrived, &arrived, sizeof arrived);
-        const bool some = Any(arrived);
+        const bool some = lanes::Any(arrived);
         w.anyArrived = some;
         settle |= some;
     }
