@@ -49,6 +49,23 @@ LANES_INLINE F8 Sqrt(const F8& a) {
     return r;
 }
 
+// Whether every lane of the mask is set: the two halves and-ed, then their two words.
+LANES_INLINE bool All(const M8& m) {
+    typedef int32_t M4 __attribute__((vector_size(16)));
+    const M4 half = __builtin_shufflevector(m, m, 0, 1, 2, 3) & __builtin_shufflevector(m, m, 4, 5, 6, 7);
+    uint64_t words[2];
+    std::memcpy(words, &half, sizeof words);
+    return (words[0] & words[1]) == ~uint64_t{0};
+}
+// Whether any lane of the mask is set.
+LANES_INLINE bool Any(const M8& m) {
+    typedef int32_t M4 __attribute__((vector_size(16)));
+    const M4 half = __builtin_shufflevector(m, m, 0, 1, 2, 3) | __builtin_shufflevector(m, m, 4, 5, 6, 7);
+    uint64_t words[2];
+    std::memcpy(words, &half, sizeof words);
+    return (words[0] | words[1]) != 0;
+}
+
 // The same operations on one float, so one formula serves a lane and a batch.
 LANES_INLINE float Select(bool m, float a, float b) { return m ? a : b; }
 LANES_INLINE float Abs(float a) { return __builtin_fabsf(a); }

@@ -46,10 +46,8 @@ void HoresHerd::Insert(size_t slot, HoresController* horse) {
         const bool moves = batches_.size() == batches_.capacity();
         if (moves)
             for (HoresController* h : horses_) Place(*h, nullptr, 0);
-        Batch empty{};
-        std::fill(std::begin(empty.qw), std::end(empty.qw), 1.0f);
-        batches_.push_back(empty);
-        anyArrived_.push_back(0);
+        batches_.push_back(Batch{});
+        work_.emplace_back();
         if (moves)
             for (size_t i = 0; i < n; ++i) Seat(i);
     }
@@ -72,7 +70,7 @@ void HoresHerd::Leave(HoresController* horse) {
     // The last batch, if now empty, goes (its lanes are no horse's: nothing points there).
     if (horses_.size() <= (batches_.size() - 1) * lanes::kWidth) {
         batches_.pop_back();
-        anyArrived_.pop_back();
+        work_.pop_back();
     }
 }
 
@@ -141,6 +139,13 @@ LANES_INLINE void StoreStepped(float* p, const lanes::M8& steps, const lanes::F8
     lanes::Store(p, lanes::Select(steps, v, lanes::Load(p)));
 }
 
+// Whether any of a batch's eight flags is set, read as one word.
+LANES_INLINE bool Any(const bool (&flags)[8]) {
+    uint64_t word;
+    std::memcpy(&word, flags, sizeof word);
+    return word != 0;
+}
+
 // A pass over a large herd's objects asks for the lines of the horses this far ahead: their
 // objects lie far apart in memory, past what the processor finds by itself. A herd whose lines
 // all stay in the near caches (up to a few hundred horses) does without.
@@ -172,25 +177,24 @@ struct ObjectWriter {
 // `(Currat_target_pos - pos).Magnitude() < TargetRadios` as the horse writes it (the same sums in the
 // same order), eight at a time: a pass of its own, as the vector loads just after the lanes' scalar
 // stores would wait for them.
-[[gnu::target_clones("avx2", "default")]] bool HoresHerd::Gather(size_t from, size_t to, bool& settle) {
-    using Run = Batch::Run;
+[[gnu::target_clones("avx2", "default")]] bool HoresHerd::Gather(size_t from, size_t to, Work* work, bool& settle) {
+    using Run = Work::Run;
     using lanes::Load;
     const size_t n = horses_.size();
     SceneObject* const* objects = objects_.data();
-    Batch* batches = batches_.data();
-    uint8_t* anyArrived = anyArrived_.data();
+    const Batch* batches = batches_.data();
     const size_t ahead = AskAheadEnd(n);
     // The herd's horses share their track: it is looked at once. Its offset is held in a local, as
-    // the stores into the batch could alias it for all the compiler knows.
+    // the stores into the work could alias it for all the compiler knows.
     const SceneObject* parent = nullptr;
     const SceneObject* track = nullptr;
     Vector3 offset;
     bool anyGeneral = false;
     for (size_t b = from; b < to; ++b) {
-        Batch& a = batches[b];
-        a.anyGeneral = false;
+        Work& w = work[b - from];
+        w.anyGeneral = false;
         const size_t here = LanesOf(b, n);
-        for (size_t j = 0; j < lanes::kWidth; ++j) a.steps[j] = 0;
+        for (size_t j = 0; j < lanes::kWidth; ++j) w.steps[j] = 0;
         for (size_t j = 0; j < here; ++j) {
             const size_t i = b * lanes::kWidth + j;
             if (i < ahead) __builtin_prefetch(&objects[i + kAhead]->localPosition);
@@ -201,25 +205,25 @@ struct ObjectWriter {
                 if (track) offset = track->localPosition;
             }
             if (!track || !Upright(*o)) {
-                a.run[j] = Run::General;
-                a.anyGeneral = anyGeneral = true;
+                w.run[j] = Run::General;
+                w.anyGeneral = anyGeneral = true;
                 continue;
             }
             const Vector3 pos = o->localPosition + offset;
-            a.px[j] = pos.x, a.py[j] = pos.y, a.pz[j] = pos.z;
-            a.qy[j] = o->localRotation.y, a.qw[j] = o->localRotation.w;
-            a.steps[j] = -1;
-            a.run[j] = Run::Lane;
+            w.px[j] = pos.x, w.py[j] = pos.y, w.pz[j] = pos.z;
+            w.qy[j] = o->localRotation.y, w.qw[j] = o->localRotation.w;
+            w.steps[j] = -1;
+            w.run[j] = Run::Lane;
         }
     }
     for (size_t b = from; b < to; ++b) {
-        Batch& a = batches[b];
-        const lanes::F8 dx = Load(a.tx) - Load(a.px), dy = Load(a.ty) - Load(a.py), dz = Load(a.tz) - Load(a.pz);
-        const lanes::M8 arrived = (lanes::Sqrt(dx * dx + dy * dy + dz * dz) < Load(a.radius)) & LoadMask(a.steps);
-        std::memcpy(a.arrived, &arrived, sizeof arrived);
-        bool some = false;
-        for (int k = 0; k < lanes::kWidth; ++k) some |= arrived[k] != 0;
-        anyArrived[b] = some;
+        const Batch& a = batches[b];
+        Work& w = work[b - from];
+        const lanes::F8 dx = Load(a.tx) - Load(w.px), dy = Load(a.ty) - Load(w.py), dz = Load(a.tz) - Load(w.pz);
+        const lanes::M8 arrived = (lanes::Sqrt(dx * dx + dy * dy + dz * dz) < Load(a.radius)) & LoadMask(w.steps);
+        std::memcpy(w.arrived, &arrived, sizeof arrived);
+        const bool some = lanes::Any(arrived);
+        w.anyArrived = some;
         settle |= some;
     }
     settle |= anyGeneral;
@@ -230,51 +234,54 @@ struct ObjectWriter {
 // With `write`, a batch's objects get their place and turn (a lane's object is under a plain track)
 // right after its step, from the registers; without, the new places wait in the batch for Write.
 // (The Animator shows the springs from the slots: nothing to write there.)
-[[gnu::target_clones("avx2", "default")]] void HoresHerd::Step(size_t from, size_t to, float deltaTime, float decay,
-                                                                bool write) {
-    using Run = Batch::Run;
+[[gnu::target_clones("avx2", "default")]] void HoresHerd::Step(size_t from, size_t to, Work* work, float deltaTime,
+                                                                float decay, bool write) {
+    using Run = Work::Run;
     using lanes::Load;
     using lanes::Store;
     const size_t n = horses_.size();
     SceneObject* const* objects = objects_.data();
     HoresController* const* horses = horses_.data();
     Batch* batches = batches_.data();
-    const size_t ahead = AskAheadEnd(n);
     const bool boost = BootTime_Managment::IsActive;
     ObjectWriter writer;
     for (size_t b = from; b < to; ++b) {
         Batch& a = batches[b];
-        HorseLane<lanes::F8> l{Load(a.px), Load(a.py), Load(a.pz), Load(a.tx), Load(a.ty), Load(a.tz), Load(a.qy),
-                               Load(a.qw), Load(a.speed), Load(a.moving), Load(a.stationary), Load(a.forward),
+        Work& w = work[b - from];
+        HorseLane<lanes::F8> l{Load(w.px), Load(w.py), Load(w.pz), Load(a.tx), Load(a.ty), Load(a.tz), Load(w.qy),
+                               Load(w.qw), Load(a.speed), Load(a.moving), Load(a.stationary), Load(a.forward),
                                Load(a.forwardVelocity), Load(a.turn), Load(a.turnVelocity), {}, {}};
         horse_lane::Step(l, deltaTime, decay);
-        // Place and turn are only read back for the lanes that step.
-        Store(a.px, l.px), Store(a.py, l.py), Store(a.pz, l.pz), Store(a.qy, l.qy), Store(a.qw, l.qw);
-        const lanes::M8 steps = LoadMask(a.steps);
+        const lanes::M8 steps = LoadMask(w.steps);
         StoreStepped(a.forward, steps, l.forward), StoreStepped(a.forwardVelocity, steps, l.forwardVelocity);
         StoreStepped(a.turn, steps, l.turn), StoreStepped(a.turnVelocity, steps, l.turnVelocity);
         StoreStepped(a.turnAmount, steps, l.turnAmount), StoreStepped(a.forwardAmount, steps, l.forwardAmount);
-        if (!write) continue;
+        if (!write) {
+            // Place and turn are only read back for the lanes that step.
+            Store(w.px, l.px), Store(w.py, l.py), Store(w.pz, l.pz), Store(w.qy, l.qy), Store(w.qw, l.qw);
+            continue;
+        }
         const size_t here = LanesOf(b, n);
+        const bool sprints = boost || Any(a.fast);
         // Unrolled, so each lane's values come straight out of the registers: loads from the
-        // batch's lines just stored would wait for the stores.
+        // batch's lines just stored would wait for the stores. (The chunk's objects were read by
+        // its Gather and are still in the nearest cache: nothing to ask ahead for.)
 #pragma GCC unroll 8
         for (size_t j = 0; j < lanes::kWidth; ++j) {
             if (j >= here) break;
             const size_t i = b * lanes::kWidth + j;
-            if (i < ahead) __builtin_prefetch(&objects[i + kAhead]->localPosition, 1);
-            if (a.run[j] != Run::Lane) continue;
+            if (w.run[j] != Run::Lane) continue;
             writer.Write(objects[i], l.px[j], l.py[j], l.pz[j], l.qy[j], l.qw[j]);
             // The held sprint of the speed boost and the fast horse (HoldsSprint, from the slot).
-            if (boost || a.fast[j]) horses[i]->HoldSprint();
+            if (sprints && (boost || a.fast[j])) horses[i]->HoldSprint();
         }
     }
 }
 
 // The new places and turns of the batches from `fromBatch` on into their objects, and their held
 // sprints, in horse order: a pass of its own once the whole herd has stepped.
-void HoresHerd::Write(size_t fromBatch) {
-    using Run = Batch::Run;
+void HoresHerd::Write(size_t fromBatch, const Work* work) {
+    using Run = Work::Run;
     const size_t n = horses_.size();
     SceneObject* const* objects = objects_.data();
     HoresController* const* horses = horses_.data();
@@ -284,11 +291,11 @@ void HoresHerd::Write(size_t fromBatch) {
     ObjectWriter writer;
     for (size_t i = fromBatch * lanes::kWidth; i < n; ++i) {
         if (i < ahead) __builtin_prefetch(&objects[i + kAhead]->localPosition, 1);
-        const Batch& a = batches[i / lanes::kWidth];
-        const size_t j = i % lanes::kWidth;
-        if (a.run[j] != Run::Lane) continue;
-        writer.Write(objects[i], a.px[j], a.py[j], a.pz[j], a.qy[j], a.qw[j]);
-        if (boost || a.fast[j]) horses[i]->HoldSprint();
+        const size_t b = i / lanes::kWidth, j = i % lanes::kWidth;
+        const Work& w = work[b - fromBatch];
+        if (w.run[j] != Run::Lane) continue;
+        writer.Write(objects[i], w.px[j], w.py[j], w.pz[j], w.qy[j], w.qw[j]);
+        if (boost || batches[b].fast[j]) horses[i]->HoldSprint();
     }
 }
 
@@ -312,34 +319,35 @@ void HoresHerd::Update() {
     bool settle = false;        // an arrival or general form in this chunk (or, once deferred, the rest)
     for (size_t from = 0; from < blocks; from += kChunk) {
         const size_t to = std::min(blocks, from + kChunk);
+        // Each chunk's work from the first, but the work kept for the end from the batch it starts at.
+        Work* work = work_.data() + (deferFrom == blocks ? 0 : from - deferFrom);
         if (deferFrom == blocks) settle = false;
-        if (deferFrom == blocks && Gather(from, to, settle)) {
+        if (deferFrom == blocks && Gather(from, to, work, settle)) {
             deferFrom = from;
-            Gather(to, blocks, settle);
+            Gather(to, blocks, work + (to - from), settle);
         }
-        if (settle) Settle(from, to);
-        Step(from, to, dt, decay, deferFrom == blocks);
+        if (settle) Settle(from, to, work);
+        Step(from, to, work, dt, decay, deferFrom == blocks);
     }
-    if (deferFrom < blocks) Write(deferFrom);
+    if (deferFrom < blocks) Write(deferFrom, work_.data());
 }
 
 // Arrivals and the general form in horse order, as the horses draw their scatter one after the
 // other. Neither changes another horse's values, and an arrival's new target and radius are its
 // slot's. Most frames and batches have neither.
-void HoresHerd::Settle(size_t from, size_t to) {
-    using Run = Batch::Run;
+void HoresHerd::Settle(size_t from, size_t to, Work* work) {
+    using Run = Work::Run;
     const size_t n = horses_.size();
-    const uint8_t* anyArrived = anyArrived_.data();
     for (size_t b = from; b < to; ++b) {
-        Batch& a = batches_[b];
-        if (!anyArrived[b] && !a.anyGeneral) continue;
+        Work& w = work[b - from];
+        if (!w.anyArrived && !w.anyGeneral) continue;
         for (size_t j = 0; j < lanes::kWidth && b * lanes::kWidth + j < n; ++j) {
             HoresController* h = horses_[b * lanes::kWidth + j];
-            if (a.run[j] == Run::General) {
+            if (w.run[j] == Run::General) {
                 h->Update();  // the general form, one horse at a time
-            } else if (a.arrived[j] && !h->Arrive()) {
-                a.run[j] = Run::Gone;
-                a.steps[j] = 0;
+            } else if (w.arrived[j] && !h->Arrive()) {
+                w.run[j] = Run::Gone;
+                w.steps[j] = 0;
             }
         }
     }

@@ -34,37 +34,42 @@ public:
 private:
     // Slot i of the herd is lane i % 8 of batch i / 8 and belongs to horse i. The horse's
     // HorseValue fields point at their slot, so these arrays are the horse's values: a frame reads
-    // and writes them without touching the horse. Place and turn are the scene object's, read
-    // every frame (whoever moved the object, the frame starts from there).
-    // On a 32-byte boundary, so no load or store of eight lanes straddles two cache lines.
-    struct alignas(32) Batch {
-        float px[8], py[8], pz[8], qy[8], qw[8];  // this frame, from the objects
-        float tx[8], ty[8], tz[8];                // Currat_target_pos
-        float speed[8], moving[8], stationary[8], radius[8];  // Speed, turn speeds, TargetRadios
+    // and writes them without touching the horse. On whole cache lines: first the values every
+    // frame writes, then those it only reads (no line of the one kind holds the other).
+    struct alignas(64) Batch {
         float forward[8], forwardVelocity[8], turn[8], turnVelocity[8];  // the animation springs
         float turnAmount[8], forwardAmount[8];                          // m_TurnAmount, m_ForwardAmount
-        bool fast[8];                                                   // IsFastHores
-        // This frame: all ones where the lane runs as a lane (others keep their values: the
-        // general form, a horse gone on arrival, the empty lanes of the last batch), the lanes
-        // that arrived, and how each runs.
+        float tx[8], ty[8], tz[8];                                      // Currat_target_pos
+        float speed[8], moving[8], stationary[8], radius[8];  // Speed, turn speeds, TargetRadios
+        bool fast[8];                                         // IsFastHores
+    };
+    // What one frame learns of a batch, kept only while the frame needs it: place and turn, read
+    // from the objects (whoever moved an object, the frame starts from there); all ones where the
+    // lane runs as a lane (others keep their values: the general form, a horse gone on arrival, the
+    // empty lanes of the last batch), the lanes that arrived, and how each runs. A lane that does
+    // not step goes through the batch's sums with whatever its work holds, and they are dropped.
+    // On a 32-byte boundary, so no load or store of eight lanes straddles two cache lines.
+    struct alignas(32) Work {
+        float px[8], py[8], pz[8], qy[8], qw[8];
         int32_t steps[8], arrived[8];
         enum class Run : uint8_t { Lane, General, Gone } run[8];
+        bool anyArrived;  // a lane of this batch arrived
         bool anyGeneral;  // a lane of this batch takes the general form
     };
     // A chunk of this many batches (a few KB of lanes and objects) stays in the near caches from
     // its places to its step.
     static constexpr size_t kChunk = 8;
     // The places and turns of batches [from, to) from their objects, then the lanes that arrived
-    // marked (per batch, in `anyArrived_`); returns whether a lane takes the general form (per
-    // batch, in `anyGeneral`). `settle` is set when a lane arrived or takes the general form.
-    bool Gather(size_t from, size_t to, bool& settle);
+    // marked; returns whether a lane takes the general form. `settle` is set when a lane arrived or
+    // takes the general form. `work` is the work of batch `from`, and so on.
+    bool Gather(size_t from, size_t to, Work* work, bool& settle);
     // The arrivals and general forms of batches [from, to), in horse order.
-    void Settle(size_t from, size_t to);
+    void Settle(size_t from, size_t to, Work* work);
     // The steering and motion of batches [from, to); with `write`, each batch's objects written
-    // right after it.
-    void Step(size_t from, size_t to, float deltaTime, float decay, bool write);
-    // The objects of batches from `fromBatch` on written from their lanes, and the held sprints.
-    void Write(size_t fromBatch);
+    // right after it, else the new places kept in the work for Write.
+    void Step(size_t from, size_t to, Work* work, float deltaTime, float decay, bool write);
+    // The objects of batches from `fromBatch` on written from their work, and the held sprints.
+    void Write(size_t fromBatch, const Work* work);
     // Carries the horse's values into slot `slot`, or back into the horse (no batch).
     static void Place(HoresController& horse, Batch* batch, size_t lane);
     void Seat(size_t slot);  // horse `slot` into its slot
@@ -76,5 +81,8 @@ private:
     std::vector<HoresController*> horses_;
     std::vector<SceneObject*> objects_;
     std::vector<Batch> batches_;
-    std::vector<uint8_t> anyArrived_;  // per batch, this frame
+    // A frame's work, one per batch: a chunk uses the first ones, and the next chunk the same
+    // again, so they stay in the nearest cache. Once the writes wait for the end of the herd, the
+    // work of every batch from there on is kept till then.
+    std::vector<Work> work_;
 };

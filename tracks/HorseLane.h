@@ -28,14 +28,20 @@ inline float SpringDecay(float deltaTime) {
 }
 
 LANES_INLINE void TurnSinCos(float a, float& sine, float& cosine) { FastSinCos(a, sine, cosine); }
-// Lanes beyond the short series (a turn of more than 90 degrees in one frame) take the library's.
-LANES_INLINE void TurnSinCos(const lanes::F8& a, lanes::F8& sine, lanes::F8& cosine) {
-    lanes::SinCosSmall(a, sine, cosine);
+// The lanes beyond the short series take the library's: out of line, so the batch's registers need
+// not be kept around library calls that hardly any frame makes.
+[[gnu::noinline, gnu::cold]] inline void TurnSinCosFar(const lanes::F8& a, lanes::F8& sine, lanes::F8& cosine) {
     for (int k = 0; k < lanes::kWidth; ++k)
         if (!(std::fabs(a[k]) <= 0.8f)) {
             sine[k] = std::sin(a[k]);
             cosine[k] = std::cos(a[k]);
         }
+}
+// Lanes beyond the short series (a turn of more than 90 degrees in one frame, or not a number)
+// take the library's.
+LANES_INLINE void TurnSinCos(const lanes::F8& a, lanes::F8& sine, lanes::F8& cosine) {
+    lanes::SinCosSmall(a, sine, cosine);
+    if (!lanes::All(lanes::Abs(a) <= 0.8f)) TurnSinCosFar(a, sine, cosine);
 }
 
 template <class F>
