@@ -62,6 +62,8 @@ TEST_F(HerdValuesTest, AValueAssignedBetweenFramesIsWhatTheNextFrameUses) {
     };
     const Case cases[] = {
         {"Speed", [](HoresController& h) { h.Speed = 0.5f; }, {3, 0, 4}, 0},
+        // More than a quarter turn in one frame: past the short series of the turn's sine and cosine.
+        {"Speed past a quarter turn a frame", [](HoresController& h) { h.Speed = 200.0f; }, {3, 0, 4}, 0},
         {"Currat_target_pos", [](HoresController& h) { h.Currat_target_pos = Vector3{-4, 0, 1}; }, {-4, 0, 1}, 0},
         {"turn speeds",
          [](HoresController& h) {
