@@ -101,12 +101,7 @@ bool SdlPresenter::Open(int width, int height, std::string& error) {
         error = "no display; set DISPLAY (or SDL_VIDEODRIVER=offscreen to draw without showing a window)";
         return false;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    AskForGameContext();
     impl_->window = SDL_CreateWindow("Furlong", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                      SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!impl_->window) {
@@ -291,6 +286,15 @@ bool SdlPresenter::SaveScreenshot(const std::string& pngPath) {
         std::memcpy(&img.rgba[static_cast<size_t>(y) * row], &raw[static_cast<size_t>(m.height - 1 - y) * row], row);
     for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
     return PngFile::Write(pngPath, img);
+}
+
+void SdlPresenter::AskForGameContext() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 }
 
 void SdlPresenter::WaitForDrawing() { glFinish(); }

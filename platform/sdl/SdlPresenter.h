@@ -12,6 +12,9 @@ class Scene;
 
 class SdlPresenter : public Presenter {
 public:
+    // The OpenGL context the game draws with (3.3 core, double-buffered, depth and stencil), asked of
+    // SDL before a window is made; tests that draw as the game does ask for the same.
+    static void AskForGameContext();
     SdlPresenter();
     ~SdlPresenter() override;
 

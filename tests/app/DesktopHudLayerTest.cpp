@@ -19,6 +19,7 @@
 #include "platform/sdl/HudBatch.h"
 #include "platform/sdl/HudFont.h"
 #include "platform/sdl/HudRenderer.h"
+#include "platform/sdl/SdlPresenter.h"
 #include "platform/sdl/TextureAtlas.h"
 
 // The layer's tiles are 64 pixels: tile (c, r) holds x 64c..64c+63, y 64r..64r+63 from the bottom left.
@@ -84,12 +85,7 @@ struct DesktopHudLayerTest : testing::Test {
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no offscreen video: " << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        SdlPresenter::AskForGameContext();
         window = SDL_CreateWindow("hud", 0, 0, kWindow, kWindow, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (!window) GTEST_SKIP() << "no window: " << SDL_GetError();
         context = SDL_GL_CreateContext(window);
