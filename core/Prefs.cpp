@@ -85,6 +85,10 @@ std::optional<int64_t> Int64TextPref::Stored() const {
 
 int64_t Int64TextPref::Get() const {
     if (const auto v = Stored()) return *v;
+    return Unreadable();
+}
+
+int64_t Int64TextPref::Unreadable() const {
     const std::string text = PrefStore::Main().GetString(key_, default_);
     ReportPrefParseError(PrefParseError(key_, text, "a decimal integer; counting on from " + default_ +
                                                         ", the text is kept under \"" + RecoveryKey() + "\" at the next write"));

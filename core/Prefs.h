@@ -198,6 +198,9 @@ public:
 private:
     // The stored value when it is readable (absent: the default); nullopt when it is not.
     std::optional<int64_t> Stored() const;
+    // Reports the unreadable stored text and reads the default; apart from Get, whose usual read
+    // then costs only the lookup.
+    [[gnu::noinline]] int64_t Unreadable() const;
     void Write(int64_t v);
     std::string key_;
     std::string default_;

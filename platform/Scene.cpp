@@ -182,6 +182,10 @@ void Scene::ComponentAttached(Component* c) {
     if (c->object_->ActiveInHierarchy()) AwakeAndEnable(c);
 }
 
+void Scene::CallFailed(const Component* c, const char* what, const char* error) {
+    Log::Error(std::string(c && c->Object() ? c->Object()->name : std::string("?")) + ": " + what + ": " + error);
+}
+
 void Scene::AwakeAndEnable(Component* c) {
     if (!c->awoken_) {
         c->awoken_ = true;
@@ -363,7 +367,9 @@ void Scene::DestroyNow(SceneObject* object) {
         graveyard_.push_back(std::move(*it));
         siblings.erase(std::next(it).base());
     }
-    if (graveyard_.size() >= 64) Compact();
+    // A pass goes through every component: waiting for a number of destroyed objects that grows
+    // with the scene keeps its share of each destroy the same in a large scene as in a small one.
+    if (graveyard_.size() >= std::max<size_t>(64, components_.size() / 16)) Compact();
 }
 
 void Scene::Compact() {
@@ -473,7 +479,8 @@ void Scene::Frame(float deltaTime) {
     time_ += deltaTime;
     FrameClock::time = time_;
     if (asyncLoad_) FinishAsyncLoad();
-    RunPendingStarts();
+    // Most frames start nothing and have no timer due: the checks are made here, without the calls.
+    if (!pendingStart_.empty()) RunPendingStarts();
 
     fixedAccumulator_ += deltaTime;
     const double step = FrameClock::fixedDeltaTime;
@@ -490,10 +497,10 @@ void Scene::Frame(float deltaTime) {
     }
 
     if (inputHook_) inputHook_();
-    RunPendingStarts();
+    if (!pendingStart_.empty()) RunPendingStarts();
 
     RunUpdates();
-    RunTimers();
+    if (!timerQueue_.empty() && timerQueue_.top().due <= time_ + 1e-9) RunTimers();
     SdkEvents::Deliver(time_);  // SDK notifications go with the due timers
     // Most frames of a running game have no routine and nothing to destroy.
     if (!routines_.empty()) RunRoutines(true);
@@ -514,36 +521,41 @@ void Scene::SetDrawn(bool drawn) {
 }
 
 void Scene::RunUpdates() {
+    // Components created during the calls wait a frame: the updaters listed now are the ones checked.
     const size_t n = updaters_.size();
-    // Every updater from `from` on, checked as it comes (components created meanwhile wait a frame).
-    const auto runFrom = [&](size_t from) {
-        for (size_t i = from; i < n && i < updaters_.size(); ++i) {
-            Component* c = updaters_[i];
-            if (Runs(c)) Guard(c, "Update", [&] { c->Update(); });
-        }
-    };
     // Most updaters of a scene are asleep (inactive panels, destroyed objects awaiting the compaction):
     // the calls go through the list of the ones that run, made again only after something changed
     // whether one runs. While nothing has, every listed one still runs and is called unchecked; should
     // something change during the calls, the rest of the frame checks every updater as it comes, so
     // the same calls run in the same order as when checking all of them.
-    if (runningStale_) {
-        runningUpdaters_.clear();
-        for (size_t i = 0; i < n; ++i)
-            if (Runs(updaters_[i])) runningUpdaters_.push_back({updaters_[i], i});
-        runningStale_ = false;
-    }
+    if (runningStale_) ListRunningUpdaters();
+    // The list stays as it is while it is walked (a start or a destroy meanwhile only marks it stale),
+    // so its ends are read once.
     callingUpdates_ = true;
-    for (size_t k = 0; k < runningUpdaters_.size(); ++k) {
-        Component* c = runningUpdaters_[k].component;
+    for (const RunningUpdater *r = runningUpdaters_.data(), *end = r + runningUpdaters_.size(); r != end; ++r) {
+        Component* c = r->component;
         Guard(c, "Update", [&] { c->Update(); });
         if (runningStale_) {
             callingUpdates_ = false;
-            runFrom(runningUpdaters_[k].place + 1);
+            RunCheckedUpdates(r->place + 1, n);
             return;
         }
     }
     callingUpdates_ = false;
+}
+
+void Scene::ListRunningUpdaters() {
+    runningUpdaters_.clear();
+    for (size_t i = 0; i < updaters_.size(); ++i)
+        if (Runs(updaters_[i])) runningUpdaters_.push_back({updaters_[i], i});
+    runningStale_ = false;
+}
+
+void Scene::RunCheckedUpdates(size_t from, size_t n) {
+    for (size_t i = from; i < n && i < updaters_.size(); ++i) {
+        Component* c = updaters_[i];
+        if (Runs(c)) Guard(c, "Update", [&] { c->Update(); });
+    }
 }
 
 void Scene::RunningStarted(Component* c) {

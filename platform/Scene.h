@@ -131,6 +131,9 @@ public:
     // Runs a component call, logging an exception with the object's name instead of stopping.
     template <class F>
     void Guard(Component* c, const char* what, F&& f);
+    // The log line of a failed call: "<object>: <what>: <error>". Out of line, so a guarded call
+    // stays small enough to go inline in the loops that make many.
+    static void CallFailed(const Component* c, const char* what, const char* error);
 
 private:
     struct Timer {
@@ -155,6 +158,10 @@ private:
     void AwakeAndEnable(Component* c);
     void RunPendingStarts();
     void RunUpdates();
+    // The list of running updaters made again from all of them.
+    void ListRunningUpdaters();
+    // The frame calls of updaters [from, n), each checked as it comes (after the list went stale).
+    void RunCheckedUpdates(size_t from, size_t n);
     void RunTimers();
     void RunRoutines(bool frameWaiters);
     void ResumeRoutine(RoutineSlot& slot);
@@ -226,10 +233,8 @@ void Scene::Guard(Component* c, const char* what, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
-        Log::Error(std::string(c && c->Object() ? c->Object()->name : std::string("?")) + ": " + what + ": " +
-                   e.what());
+        CallFailed(c, what, e.what());
     } catch (...) {
-        Log::Error(std::string(c && c->Object() ? c->Object()->name : std::string("?")) + ": " + what +
-                   ": unknown error");
+        CallFailed(c, what, "unknown error");
     }
 }

@@ -29,10 +29,11 @@ struct State {
     // The latest delivery's time, written by the delivering thread only (Clear runs on it too).
     std::atomic<double> now{0.0};
 };
-State& S() {
-    static State s;
-    return s;
-}
+// Constant-initialised, so reaching it needs no check of a first use.
+constinit State state;
+State& S() { return state; }
+
+void DeliverQueued(State& s, double now);
 }  // namespace
 
 void SdkEvents::Post(std::function<void()> call, double delaySeconds) {
@@ -49,6 +50,12 @@ void SdkEvents::Deliver(double now) {
         s.now.store(now, std::memory_order_release);
         return;
     }
+    DeliverQueued(s, now);
+}
+
+namespace {
+// Apart from the check above, so a delivery with nothing queued (most frames) saves no registers.
+void DeliverQueued(State& s, double now) {
     std::vector<Queued> due;
     {
         std::lock_guard lock(s.mutex);
@@ -81,6 +88,7 @@ void SdkEvents::Deliver(double now) {
         }
     }
 }
+}  // namespace
 
 void SdkEvents::Clear() {
     State& s = S();

@@ -130,7 +130,10 @@ void MapManagment::Start() {
 }
 
 void MapManagment::Update() {
-    if (GameManager::GameTutorial != 5) return;
+    if (GameManager::GameTutorial == 5) TutorialSpeedBonusStep();
+}
+
+void MapManagment::TutorialSpeedBonusStep() {
     UiManager* ui = UiManager::inst;
     if (ui && (Shown(ui->Collaction_pnl) || Shown(ui->GiftBox_Pnl) || Shown(ui->MegaHores_Pnl))) return;
     if (mapData.CurrantSpeedBonus_sliderValue < 100) return;

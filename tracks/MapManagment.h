@@ -50,4 +50,7 @@ private:
                            Vector3 target = {}, int32_t targetIndex = 0);
     void RestoreSavedHorses();
     void SaveHoresList();
+    // The tutorial's step past the speed bonus, once the track's bonus is full and no panel covers
+    // the screen. Apart from Update, whose usual frame reads the step and returns.
+    void TutorialSpeedBonusStep();
 };

@@ -29,8 +29,12 @@ void SetShown(SceneObject* o, bool shown) {
     if (o) o->SetActive(shown);
 }
 
+[[gnu::noinline]] void Replace(Text& t, const std::string& text) { t.text = text; }
+
+// Most labels show the same text frame after frame: the copy is out of line so the usual call is
+// only the compare.
 void SetText(Text* t, const std::string& text) {
-    if (t && t->text != text) t->text = text;  // most labels show the same text frame after frame
+    if (t && t->text != text) Replace(*t, text);
 }
 
 std::string Abbreviated(int64_t amount) { return AbbrevationUtility::AbbreviateNumber(static_cast<float>(amount)); }

@@ -138,6 +138,61 @@ TEST_F(SceneTest, AnExceptionIsLoggedWithTheObjectNameAndTheFrameGoesOn) {
     EXPECT_TRUE(capture.Contains("bad value", Log::Level::Error));
 }
 
+// Throws from the call it is told to, a standard exception or anything else.
+class Thrower : public ComponentOf<Thrower> {
+public:
+    std::string call;
+    bool standard = true;
+    int updates = 0;
+    void Start() override { Throw("Start"); }
+    void Update() override {
+        ++updates;
+        Throw("Update");
+    }
+
+private:
+    void Throw(const std::string& now) const {
+        if (now != call) return;
+        if (standard) throw std::runtime_error("bad value");
+        throw 7;
+    }
+};
+
+TEST_F(SceneTest, AFailedCallIsLoggedAsObjectCallAndErrorAndTheObjectStillRuns) {
+    struct Case {
+        const char* call;
+        bool standard;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"Update", true, "Horse: Update: bad value"},
+        {"Update", false, "Horse: Update: unknown error"},
+        {"Start", true, "Horse: Start: bad value"},
+        {"Start", false, "Horse: Start: unknown error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Scene s;
+        auto* thrower = s.CreateObject("Horse")->AddComponent<Thrower>();
+        thrower->call = c.call;
+        thrower->standard = c.standard;
+        auto* after = Add(s.CreateObject("After"), "after");
+        Log::Capture capture;
+        s.Frame(0.016f);
+        s.Frame(0.016f);
+        int failures = 0;
+        for (const auto& line : capture.Lines())
+            if (line.level == Log::Level::Error && line.text.find("Horse: ") != std::string::npos) {
+                EXPECT_EQ(line.text, c.line);
+                ++failures;
+            }
+        EXPECT_EQ(failures, std::string(c.call) == "Update" ? 2 : 1);
+        EXPECT_EQ(thrower->updates, 2);  // a failed start still leaves it running
+        EXPECT_EQ(after->updates, 2);
+        s.Clear();
+    }
+}
+
 TEST_F(SceneTest, FindByNameAndPathSkipsInactiveUnlessAsked) {
     auto* canvas = scene.CreateObject("Canvas");
     auto* panel = scene.CreateObject("Panel", canvas);
