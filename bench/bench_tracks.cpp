@@ -83,6 +83,29 @@ void BM_GameAdverts(benchmark::State& state) {
 }
 BENCHMARK(BM_GameAdverts)->ArgName("adverts")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The frame of the game scene with no horses, without (crossings 0) and with (crossings 1) a
+// finish-line payment in every frame, the six tracks in turn: the difference is what one crossing
+// costs end to end, as the game pays it (the balance written to the store, the floating coin label
+// made, risen, faded and destroyed, its share of the scene's compactions; on the track in view the
+// progress, the sound and the log line too).
+void BM_FinishLineCrossing(benchmark::State& state) {
+    const bool crossings = state.range(0) != 0;
+    GameScene game(0);
+    const auto lines = game.GetScene().FindAllComponents<FinishPoint>(false);
+    if (lines.size() != 6) state.SkipWithError("expected six finish lines");
+    size_t next = 0;
+    for (auto _ : state) {
+        if (crossings) {
+            lines[next]->HoresEarning(false);
+            next = (next + 1) % lines.size();
+        }
+        game.Frame();
+    }
+    state.counters["us_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FinishLineCrossing)->ArgName("crossings")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // The subsystems of the same frame, each run on its own over the same scene (ns per frame).
 enum class Subsystem { HorseUpdates, PhysicsStep, UiRefresh, TrackAndGameUpdates };
 

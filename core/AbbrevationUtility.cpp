@@ -6,11 +6,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+
+#include "core/NumberText.h"
 
 namespace {
 const std::map<int, std::string>& Abbrevations() {
@@ -44,20 +45,6 @@ std::string OneDecimal(float q) {
     return (negative ? "-" : "") + whole + "." + kept.back();
 }
 
-std::string General7(float number) {
-    char buf[64];
-    std::string s(buf, std::to_chars(buf, buf + sizeof buf, static_cast<double>(number), std::chars_format::general, 7).ptr);  // as "%.7g"
-    if (auto p = s.find('e'); p != std::string::npos) {
-        std::string mant = s.substr(0, p);
-        const int exp = std::atoi(s.c_str() + p + 1);
-        char eb[16];
-        std::snprintf(eb, sizeof eb, "E%c%02d", exp < 0 ? '-' : '+', std::abs(exp));
-        s = mant + eb;
-    }
-    if (s == "-0") s = "0";
-    return s;
-}
-
 std::string Abbreviate(float number) {
     const auto& table = Abbrevations();
     for (auto it = table.rbegin(); it != table.rend(); ++it) {
@@ -71,7 +58,7 @@ std::string Abbreviate(float number) {
             return d == '0' ? w + it->second : w + "." + d + it->second;
         }
     }
-    return General7(number);
+    return GeneralFloatText(number);
 }
 }  // namespace
 

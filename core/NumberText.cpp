@@ -1,14 +1,15 @@
 // Fixed number forms shared by labels and logs.
 #include "core/NumberText.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 std::string GeneralFloatText(float value) {
+    // to_chars with a precision writes what printf("%.7g") writes, without printf's parsing and locale.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(value));
-    std::string s = buf;
+    std::string s(buf, std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::general, 7).ptr);
     if (auto p = s.find('e'); p != std::string::npos) {
         const int exp = std::atoi(s.c_str() + p + 1);
         char eb[16];
