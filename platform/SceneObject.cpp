@@ -44,8 +44,7 @@ SceneObject* SceneObject::Child(int index) const {
     return children_[static_cast<size_t>(index)].get();
 }
 
-void SceneObject::SetActive(bool active) {
-    if (activeSelf_ == active) return;
+void SceneObject::ChangeActive(bool active) {
     activeSelf_ = active;
     RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }

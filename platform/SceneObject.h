@@ -36,7 +36,10 @@ public:
     // Active flags. Activation changes run the enable/disable calls of every affected component.
     bool ActiveSelf() const { return activeSelf_; }
     bool ActiveInHierarchy() const { return activeInHierarchy_; }
-    void SetActive(bool active);
+    // Inline for the usual call, which finds the flag already as asked (many a frame).
+    void SetActive(bool active) {
+        if (activeSelf_ != active) ChangeActive(active);
+    }
     bool Destroyed() const { return destroyed_; }
 
     // Hierarchy.
@@ -124,6 +127,7 @@ private:
         }
         return true;
     }
+    void ChangeActive(bool active);
     void RefreshActive(bool parentActive);
 
     // Right after the transform: the herds and physics read the parent with it every frame, and
