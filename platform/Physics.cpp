@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -70,6 +71,42 @@ struct Pose {
     Vector3 p;
     Quaternion q;
     Vector3 s{1, 1, 1};
+};
+
+// Four floats at a time for the pass over a group's bodies (ScanGroup): a place or a box corner as
+// x, y, z and a spare lane that is zero everywhere, so the spare lane's tests always hold. Each
+// operation is one IEEE operation a lane, rounding as the scalar one it stands for (x + -r is x - r
+// to the bit), so the boxes and the tests give the scalar code's answers; GCC's vector types lower
+// to the processor's four-float instructions, or to scalar code where there are none.
+typedef float F4 __attribute__((vector_size(16)));
+typedef int32_t M4 __attribute__((vector_size(16)));  // a lane mask: all ones or zero
+
+inline F4 Lanes(Vector3 v) { return F4{v.x, v.y, v.z, 0.0f}; }
+// A vector of an object's transform in one load: its three lanes and, in the spare lane, the four
+// bytes that follow it in the object (the next member), which no test reads (see Bits).
+inline F4 LanesAt(const Vector3& v) {
+    F4 r;
+    std::memcpy(&r, reinterpret_cast<const unsigned char*>(&v), sizeof r);
+    return r;
+}
+// The lanes of a mask as bits, x in bit 0: one instruction where the processor has four-float ones.
+constexpr int kX = 1, kZ = 4, kXYZ = 7;
+inline int Bits(M4 m) {
+#if defined(__SSE__)
+    F4 f;
+    std::memcpy(&f, &m, sizeof f);
+    return __builtin_ia32_movmskps(f);
+#else
+    return (m[0] & 1) | (m[1] & 2) | (m[2] & 4) | (m[3] & 8);
+#endif
+}
+inline bool AllXYZ(M4 m) { return (Bits(m) & kXYZ) == kXYZ; }
+// std::min(a, b) and std::max(a, b) lane by lane, with their answer where a lane is not a number.
+inline F4 Min(F4 a, F4 b) { return b < a ? b : a; }
+inline F4 Max(F4 a, F4 b) { return a < b ? b : a; }
+// A box as two corners of four lanes.
+struct Box4 {
+    F4 min, max;
 };
 
 // Exact identity and unit scale, as most parents have.
@@ -226,7 +263,8 @@ struct WorldState {
         bool hasClear = false;
         Aabb clear;                     // where the grid was last asked for the group
         std::vector<uint32_t> statics;  // every static touching `clear`
-        std::vector<Aabb> bounds;       // theirs, beside each other for the pass over the group
+        std::vector<Aabb> bounds;       // theirs, beside each other
+        std::vector<Box4> boxes;        // the same as four lanes, for the pass over the group
     };
     std::vector<Group> groups;
     uint32_t groupedEnd = 0;  // bodies from here on belong to no group
@@ -240,8 +278,18 @@ struct WorldState {
         Vector3 center, half;
     };
     std::vector<Reach> reaches;
-    std::vector<uint32_t> loose;  // grouped bodies that take the general step this time
-    std::vector<uint32_t> close;  // grouped bodies whose reach box touches a static of their group
+    // Bodies a step lists, each at most once: room for every grouped body is taken when the groups
+    // are rebuilt, so the pass over a group adds to the lists without a call that might grow them
+    // (around which it would have to keep its figures in memory instead of registers).
+    struct BodyList {
+        std::vector<uint32_t> room;
+        uint32_t size = 0;
+        void Add(uint32_t b) { room[size++] = b; }
+        const uint32_t* begin() const { return room.data(); }
+        const uint32_t* end() const { return room.data() + size; }
+    };
+    BodyList loose;  // grouped bodies that take the general step this time
+    BodyList close;  // bodies of one group whose reach box touches a static of the group
 
     std::vector<uint32_t> candidates;
     std::vector<std::pair<Collider*, Collider*>> now, began;
@@ -410,40 +458,48 @@ constexpr uint32_t kFarGroup = 256;
 // grid was last asked for the group (`clear`), and in `all` the union of the reach boxes of the
 // bodies placed by their position (empty when none is). Each body is tested with the group's
 // widest reach: rounding never reverses the order of two sums, so that box holds the body's own
-// reach box. X comes first, where most bodies are already clear of a static. The pass reads each
-// body's object line and its entry in `groupObjects`, and keeps the rest in locals.
-void ScanGroup(WorldState& st, const WorldState::Group& g, Vector3 offset, size_t looseFrom, Aabb& all) {
-    st.loose.resize(looseFrom);
-    st.close.clear();
+// reach box. A body's three axes are tested at once, in lanes. The pass reads each body's object
+// line and its entry in `groupObjects`, and keeps the rest in locals.
+void ScanGroup(WorldState& st, const WorldState::Group& g, Vector3 offset, uint32_t looseFrom, Aabb& all) {
+    uint32_t* loose = st.loose.room.data();
+    uint32_t* close = st.close.room.data();
+    uint32_t looseCount = looseFrom, closeCount = 0;
     const SceneObject* root = g.root;
-    const Aabb* statics = g.bounds.data();
-    const Aabb* staticsEnd = statics + g.bounds.size();
-    const float reach = g.reach, low = g.low, high = g.high;
-    const Vector3 scale = g.scale;
-    Aabb box{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
+    const Box4* statics = g.boxes.data();
+    const Box4* staticsEnd = statics + g.boxes.size();
+    // ReachBox as two sums of lanes: the low corner adds -reach where ReachBox subtracts reach.
+    const F4 lowCorner{-g.reach, g.low, -g.reach, 0.0f}, highCorner{g.reach, g.high, g.reach, 0.0f};
+    const F4 scale = Lanes(g.scale), at = Lanes(offset);
+    // Enclose's std::min and std::max, as Min and Max.
+    F4 boxMin = Lanes({1e30f, 1e30f, 1e30f}), boxMax = Lanes({-1e30f, -1e30f, -1e30f});
     const SceneObject* const* objects = st.groupObjects.data();
     const uint32_t ahead = g.end - g.first >= kFarGroup ? g.end - kAhead : 0;
     for (uint32_t b = g.first, end = g.end; b < end; ++b) {
         if (b < ahead) __builtin_prefetch(&objects[b + kAhead]->localPosition);
         const SceneObject& o = *objects[b];
-        // Another parent, a tilt or another scale than the group's reach was measured at: the general way.
-        if (o.Parent() != root || o.localRotation.x != 0 || o.localRotation.z != 0 || !(o.localScale == scale)) {
-            st.loose.push_back(b);
+        // Another parent, a tilt or another scale than the group's reach was measured at: the general
+        // way. Compared as numbers, so a zero spelt negative is a zero and a lane not a number differs.
+        F4 turn;
+        std::memcpy(&turn, &o.localRotation, sizeof turn);
+        if (o.Parent() != root || (Bits(turn == 0.0f) & (kX | kZ)) != (kX | kZ) || !AllXYZ(LanesAt(o.localScale) == scale)) {
+            loose[looseCount++] = b;
             continue;
         }
         // As WorldPose composes it under a root that neither turns nor scales.
-        const float x = o.localPosition.x + offset.x, y = o.localPosition.y + offset.y, z = o.localPosition.z + offset.z;
-        const Aabb reachBox = ReachBox({x, y, z}, reach, low, high);
-        Enclose(box, reachBox);
-        for (const Aabb* s = statics; s != staticsEnd; ++s) {
-            if (reachBox.min.x <= s->max.x && reachBox.max.x >= s->min.x && reachBox.min.z <= s->max.z &&
-                reachBox.max.z >= s->min.z && reachBox.min.y <= s->max.y && reachBox.max.y >= s->min.y) {
-                st.close.push_back(b);
+        const F4 p = LanesAt(o.localPosition) + at;
+        const F4 lo = p + lowCorner, hi = p + highCorner;
+        boxMin = Min(boxMin, lo);
+        boxMax = Max(boxMax, hi);
+        for (const Box4* s = statics; s != staticsEnd; ++s) {
+            if (AllXYZ((lo <= s->max) & (s->min <= hi))) {
+                close[closeCount++] = b;
                 break;
             }
         }
     }
-    all = box;
+    st.loose.size = looseCount;
+    st.close.size = closeCount;
+    all = {{boxMin[0], boxMin[1], boxMin[2]}, {boxMax[0], boxMax[1], boxMax[2]}};
 }
 
 // The bodies of each group (see WorldState::Group) while nothing falls. Those whose parent is no
@@ -459,11 +515,11 @@ void StepGroups(WorldState& st, std::vector<Pair>& now) {
         // left may be gone (its bodies' colliders tell of their own end, a bare root does not).
         const SceneObject* root = g.finite && st.groupObjects[g.first]->Parent() == g.root ? g.root : nullptr;
         if (!root || root->Parent() || !IsIdentity(root->localRotation) || !IsOne(root->localScale)) {
-            for (uint32_t b = g.first; b < g.end; ++b) st.loose.push_back(b);
+            for (uint32_t b = g.first; b < g.end; ++b) st.loose.Add(b);
             continue;
         }
         const Vector3 offset = root->localPosition;
-        const size_t looseFrom = st.loose.size();
+        const uint32_t looseFrom = st.loose.size;
         Aabb all;
         ScanGroup(st, g, offset, looseFrom, all);
         if (all.min.x > all.max.x) continue;  // none placed
@@ -473,10 +529,13 @@ void StepGroups(WorldState& st, std::vector<Pair>& now) {
             g.hasClear = true;
             g.statics.clear();
             g.bounds.clear();
+            g.boxes.clear();
             ForStaticsUnder(st, g.clear, [&](uint32_t i) {
-                if (!Touch(st.statics[i].bounds, g.clear)) return;
+                const Aabb& b = st.statics[i].bounds;
+                if (!Touch(b, g.clear)) return;
                 g.statics.push_back(i);
-                g.bounds.push_back(st.statics[i].bounds);
+                g.bounds.push_back(b);
+                g.boxes.push_back({Lanes(b.min), Lanes(b.max)});
             });
             ScanGroup(st, g, offset, looseFrom, all);
         }
@@ -754,6 +813,11 @@ void PhysicsWorld::RebuildStatic() {
             for (uint32_t j = st.cellStart[k]; j < st.cellStart[k + 1]; ++j)
                 Enclose(st.cellBounds[k], st.statics[st.cellItems[j]].bounds);
     }
+    st.loose.room.assign(st.groupedEnd, 0);
+    size_t largest = 0;
+    for (const WorldState::Group& g : st.groups) largest = std::max<size_t>(largest, g.end - g.first);
+    st.close.room.assign(largest, 0);
+    st.loose.size = st.close.size = 0;
     st.clear.assign(st.bodies.size(), {});
     st.seen.assign(st.statics.size(), 0);
     st.query = 0;
@@ -829,7 +893,7 @@ void PhysicsWorld::Step(Scene& scene) {
         clear.scale = body.clearScale;
         if (!st.candidates.empty()) TestCandidates(st, body.first, body.count, pose, now);
     };
-    st.loose.clear();
+    st.loose.size = 0;
     uint32_t oneByOne = 0;
     if (!anyMoving) {
         StepGroups(st, now);
