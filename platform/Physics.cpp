@@ -448,7 +448,7 @@ void TestCandidates(WorldState& st, uint32_t first, uint32_t count, const Pose& 
     }
 }
 
-// A pass over a large group's objects asks for the lines of the bodies this far ahead: their
+// A pass over a large group's objects asks for the lines of the bodies this far ahead (below): their
 // objects lie far apart in memory, past what the processor finds by itself. A group whose lines all
 // stay in the near caches (up to a few hundred bodies) does without.
 constexpr uint32_t kAhead = 16;
@@ -459,7 +459,10 @@ constexpr uint32_t kFarGroup = 256;
 // bodies placed by their position (empty when none is). Each body is tested with the group's
 // widest reach: rounding never reverses the order of two sums, so that box holds the body's own
 // reach box. A body's three axes are tested at once, in lanes. The pass reads each body's object
-// line and its entry in `groupObjects`, and keeps the rest in locals.
+// line and its entry in `groupObjects`, and keeps the rest in locals. It goes from the group's last
+// body to its first: the herd's frame between two steps goes over the same objects first to last,
+// so in a herd too big for the near caches the last ones are the likeliest still there, and after
+// this pass the first ones, where the herd's next frame begins. (No result depends on the order.)
 void ScanGroup(WorldState& st, const WorldState::Group& g, Vector3 offset, uint32_t looseFrom, Aabb& all) {
     uint32_t* loose = st.loose.room.data();
     uint32_t* close = st.close.room.data();
@@ -473,9 +476,9 @@ void ScanGroup(WorldState& st, const WorldState::Group& g, Vector3 offset, uint3
     // Enclose's std::min and std::max, as Min and Max.
     F4 boxMin = Lanes({1e30f, 1e30f, 1e30f}), boxMax = Lanes({-1e30f, -1e30f, -1e30f});
     const SceneObject* const* objects = st.groupObjects.data();
-    const uint32_t ahead = g.end - g.first >= kFarGroup ? g.end - kAhead : 0;
-    for (uint32_t b = g.first, end = g.end; b < end; ++b) {
-        if (b < ahead) __builtin_prefetch(&objects[b + kAhead]->localPosition);
+    const uint32_t ahead = g.end - g.first >= kFarGroup ? g.first + kAhead : g.end;
+    for (uint32_t b = g.end; b-- > g.first;) {
+        if (b >= ahead) __builtin_prefetch(&objects[b - kAhead]->localPosition);
         const SceneObject& o = *objects[b];
         // Another parent, a tilt or another scale than the group's reach was measured at: the general
         // way. Compared as numbers, so a zero spelt negative is a zero and a lane not a number differs.
