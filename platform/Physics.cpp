@@ -260,6 +260,9 @@ struct WorldState {
         Vector3 scale;
         float reach = 0, low = 1e30f, high = -1e30f;
         bool finite = true;  // the scale and all the reaches are numbers
+        // The same as lanes for the pass over the group: ReachBox as two sums, the low corner adding
+        // -reach where ReachBox subtracts reach.
+        F4 lowCorner{}, highCorner{}, scaleLanes{};
         bool hasClear = false;
         Aabb clear;                     // where the grid was last asked for the group
         std::vector<uint32_t> statics;  // every static touching `clear`
@@ -470,9 +473,7 @@ void ScanGroup(WorldState& st, const WorldState::Group& g, Vector3 offset, uint3
     const SceneObject* root = g.root;
     const Box4* statics = g.boxes.data();
     const Box4* staticsEnd = statics + g.boxes.size();
-    // ReachBox as two sums of lanes: the low corner adds -reach where ReachBox subtracts reach.
-    const F4 lowCorner{-g.reach, g.low, -g.reach, 0.0f}, highCorner{g.reach, g.high, g.reach, 0.0f};
-    const F4 scale = Lanes(g.scale), at = Lanes(offset);
+    const F4 lowCorner = g.lowCorner, highCorner = g.highCorner, scale = g.scaleLanes, at = Lanes(offset);
     // Enclose's std::min and std::max, as Min and Max.
     F4 boxMin = Lanes({1e30f, 1e30f, 1e30f}), boxMax = Lanes({-1e30f, -1e30f, -1e30f});
     const SceneObject* const* objects = st.groupObjects.data();
@@ -759,6 +760,9 @@ void PhysicsWorld::RebuildStatic() {
                 st.reaches.push_back(r);
             }
             g.end = static_cast<uint32_t>(st.bodies.size());
+            g.lowCorner = F4{-g.reach, g.low, -g.reach, 0.0f};
+            g.highCorner = F4{g.reach, g.high, g.reach, 0.0f};
+            g.scaleLanes = Lanes(g.scale);
             st.groups.push_back(std::move(g));
         }
         st.groupedEnd = static_cast<uint32_t>(st.bodies.size());
@@ -855,55 +859,58 @@ void PhysicsWorld::Step(Scene& scene) {
     // Every body against the static colliders of the cells under it: the groups' bodies a group at
     // a time while nothing falls (falling bodies need every body's bounds), the others one by one.
     const bool anyMoving = !st.movingBodies.empty();
-    const SceneObject* lastParent = nullptr;
-    bool plainParent = true;  // a root, or a child of a root that neither turns nor scales
-    Vector3 parentOffset;
-    auto stepBody = [&](uint32_t b) {
-        Body& body = st.bodies[b];
-        WorldState::Clear& clear = st.clear[b];
-        if (clear.object && !anyMoving) {
-            const SceneObject& o = *clear.object;
-            const SceneObject* parent = o.Parent();
-            if (parent != lastParent) {
-                lastParent = parent;
-                plainParent = !parent || (!parent->Parent() && IsIdentity(parent->localRotation) && IsOne(parent->localScale));
-                parentOffset = parent ? parent->localPosition : Vector3{};
-            }
-            if (plainParent && o.localRotation.x == 0 && o.localRotation.z == 0 && o.localScale == clear.scale &&
-                Within(o.localPosition + parentOffset, clear.at, kClearMargin))
-                return;
-        }
-        const Pose pose = WorldPose(*body.object);
-        const bool upright = pose.q.x == 0 && pose.q.z == 0;
-        const bool placed = body.hasClear && body.clearByPlace && upright && pose.s == body.clearScale &&
-                            Within(pose.p, body.clearAt, kClearMargin);
-        if (placed && body.nearCount == 0) {
-            // Falling bodies are tested against the reach box, which holds the exact one.
-            if (anyMoving)
-                body.bounds = ReachBox(pose.p, body.reach, body.low, body.high);
-            return;
-        }
-        body.bounds = BoxUnder(pose, body.center, body.half);
-        st.candidates.clear();
-        if (placed || (body.hasClear && !body.clearByPlace && Inside(body.bounds, body.clear))) {
-            for (uint32_t n = 0; n < body.nearCount; ++n)
-                if (Touch(st.statics[body.near[n]].bounds, body.bounds)) st.candidates.push_back(body.near[n]);
-        } else {
-            FindNear(st, body, pose, upright);
-        }
-        clear.object = body.hasClear && body.clearByPlace && body.nearCount == 0 ? body.object : nullptr;
-        clear.at = body.clearAt;
-        clear.scale = body.clearScale;
-        if (!st.candidates.empty()) TestCandidates(st, body.first, body.count, pose, now);
-    };
     st.loose.size = 0;
     uint32_t oneByOne = 0;
     if (!anyMoving) {
         StepGroups(st, now);
         oneByOne = st.groupedEnd;
     }
-    for (uint32_t b = oneByOne; b < st.bodies.size(); ++b) stepBody(b);
-    for (uint32_t b : st.loose) stepBody(b);
+    // The bodies of no group and those that left their group's fast path: in most steps, none.
+    if (oneByOne < st.bodies.size() || st.loose.size != 0) {
+        const SceneObject* lastParent = nullptr;
+        bool plainParent = true;  // a root, or a child of a root that neither turns nor scales
+        Vector3 parentOffset;
+        auto stepBody = [&](uint32_t b) {
+            Body& body = st.bodies[b];
+            WorldState::Clear& clear = st.clear[b];
+            if (clear.object && !anyMoving) {
+                const SceneObject& o = *clear.object;
+                const SceneObject* parent = o.Parent();
+                if (parent != lastParent) {
+                    lastParent = parent;
+                    plainParent = !parent || (!parent->Parent() && IsIdentity(parent->localRotation) && IsOne(parent->localScale));
+                    parentOffset = parent ? parent->localPosition : Vector3{};
+                }
+                if (plainParent && o.localRotation.x == 0 && o.localRotation.z == 0 && o.localScale == clear.scale &&
+                    Within(o.localPosition + parentOffset, clear.at, kClearMargin))
+                    return;
+            }
+            const Pose pose = WorldPose(*body.object);
+            const bool upright = pose.q.x == 0 && pose.q.z == 0;
+            const bool placed = body.hasClear && body.clearByPlace && upright && pose.s == body.clearScale &&
+                                Within(pose.p, body.clearAt, kClearMargin);
+            if (placed && body.nearCount == 0) {
+                // Falling bodies are tested against the reach box, which holds the exact one.
+                if (anyMoving)
+                    body.bounds = ReachBox(pose.p, body.reach, body.low, body.high);
+                return;
+            }
+            body.bounds = BoxUnder(pose, body.center, body.half);
+            st.candidates.clear();
+            if (placed || (body.hasClear && !body.clearByPlace && Inside(body.bounds, body.clear))) {
+                for (uint32_t n = 0; n < body.nearCount; ++n)
+                    if (Touch(st.statics[body.near[n]].bounds, body.bounds)) st.candidates.push_back(body.near[n]);
+            } else {
+                FindNear(st, body, pose, upright);
+            }
+            clear.object = body.hasClear && body.clearByPlace && body.nearCount == 0 ? body.object : nullptr;
+            clear.at = body.clearAt;
+            clear.scale = body.clearScale;
+            if (!st.candidates.empty()) TestCandidates(st, body.first, body.count, pose, now);
+        };
+        for (uint32_t b = oneByOne; b < st.bodies.size(); ++b) stepBody(b);
+        for (uint32_t b : st.loose) stepBody(b);
+    }
     // Bodies that fall or fly (coin bags) against every other body's colliders.
     for (uint32_t m : st.movingBodies) {
         const Body& mover = st.bodies[m];
@@ -916,8 +923,10 @@ void PhysicsWorld::Step(Scene& scene) {
         }
     }
 
-    std::sort(now.begin(), now.end());
-    now.erase(std::unique(now.begin(), now.end()), now.end());
+    if (now.size() > 1) {
+        std::sort(now.begin(), now.end());
+        now.erase(std::unique(now.begin(), now.end()), now.end());
+    }
     std::vector<Pair>& began = st.began;
     began.clear();
     std::set_difference(now.begin(), now.end(), touching_.begin(), touching_.end(), std::back_inserter(began));
@@ -930,6 +939,7 @@ void PhysicsWorld::Step(Scene& scene) {
                     rb->resting = true;
                     rb->velocity = {};
                 }
+    if (began.empty()) return;  // most steps
 
     // Events go out after the bookkeeping, since handlers may disable or destroy colliders; they go
     // in registration order, so a seeded run repeats itself.
