@@ -466,7 +466,9 @@ constexpr uint32_t kFarGroup = 256;
 // body to its first: the herd's frame between two steps goes over the same objects first to last,
 // so in a herd too big for the near caches the last ones are the likeliest still there, and after
 // this pass the first ones, where the herd's next frame begins. (No result depends on the order.)
-void ScanGroup(WorldState& st, const WorldState::Group& g, Vector3 offset, uint32_t looseFrom, Aabb& all) {
+// Inlined into its two calls: made a call, the figures it is given and the box it returns go
+// through memory, which in a small group costs a tenth of the step (measured).
+[[gnu::always_inline]] inline void ScanGroup(WorldState& st, const WorldState::Group& g, Vector3 offset, uint32_t looseFrom, Aabb& all) {
     uint32_t* loose = st.loose.room.data();
     uint32_t* close = st.close.room.data();
     uint32_t looseCount = looseFrom, closeCount = 0;
