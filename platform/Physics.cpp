@@ -134,30 +134,54 @@ inline Vector3 TurnUpright(const Quaternion& q, Vector3 v) {
     return {v.x + tx * q.w + q.y * tz, v.y, v.z + tz * q.w - q.y * tx};
 }
 
-// The world box of a box given in a frame with this pose.
-inline Aabb BoxUnder(const Pose& w, Vector3 center, Vector3 half) {
-    const Vector3 scaled = Vector3::Scale(w.s, center);
-    const Vector3 c = w.p + (w.q.x == 0 && w.q.z == 0 ? TurnUpright(w.q, scaled) : w.q * scaled);
-    const Vector3 h{half.x * std::fabs(w.s.x), half.y * std::fabs(w.s.y), half.z * std::fabs(w.s.z)};
-    if (IsIdentity(w.q)) return {c - h, c + h};
-    const Quaternion& q = w.q;
-    if (q.x == 0 && q.z == 0) {
-        // A turn about the vertical only (a running horse): height is untouched.
-        const float cy = 1 - 2 * q.y * q.y, sy = std::fabs(2 * q.w * q.y), ay = std::fabs(cy);
-        const Vector3 e{ay * h.x + sy * h.z, h.y, sy * h.x + ay * h.z};
+// The world boxes of boxes given in a frame with this pose: what depends on the pose alone is
+// worked out once, for a body's exact tests place several boxes under one pose. Each box is the
+// same sums and products as for a pose given box by box.
+class BoxesUnder {
+public:
+    explicit BoxesUnder(const Pose& w)
+        : w_(w), absScale_{std::fabs(w.s.x), std::fabs(w.s.y), std::fabs(w.s.z)}, upright_(w.q.x == 0 && w.q.z == 0),
+          identity_(IsIdentity(w.q)) {
+        const Quaternion& q = w.q;
+        if (identity_) return;
+        if (upright_) {
+            // A turn about the vertical only (a running horse): height is untouched.
+            const float cy = 1 - 2 * q.y * q.y, sy = std::fabs(2 * q.w * q.y), ay = std::fabs(cy);
+            m_[0] = ay, m_[1] = sy;
+            return;
+        }
+        // |rotation matrix|.
+        const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z, xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z,
+                    wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+        const float m[9] = {1 - 2 * (yy + zz), 2 * (xy - wz),     2 * (xz + wy),  //
+                            2 * (xy + wz),     1 - 2 * (xx + zz), 2 * (yz - wx),  //
+                            2 * (xz - wy),     2 * (yz + wx),     1 - 2 * (xx + yy)};
+        for (int k = 0; k < 9; ++k) m_[k] = std::fabs(m[k]);
+    }
+    Aabb operator()(Vector3 center, Vector3 half) const {
+        const Vector3 scaled = Vector3::Scale(w_.s, center);
+        const Vector3 c = w_.p + (upright_ ? TurnUpright(w_.q, scaled) : w_.q * scaled);
+        const Vector3 h{half.x * absScale_.x, half.y * absScale_.y, half.z * absScale_.z};
+        if (identity_) return {c - h, c + h};
+        if (upright_) {
+            const float ay = m_[0], sy = m_[1];
+            const Vector3 e{ay * h.x + sy * h.z, h.y, sy * h.x + ay * h.z};
+            return {c - e, c + e};
+        }
+        const Vector3 e{m_[0] * h.x + m_[1] * h.y + m_[2] * h.z, m_[3] * h.x + m_[4] * h.y + m_[5] * h.z,
+                        m_[6] * h.x + m_[7] * h.y + m_[8] * h.z};
         return {c - e, c + e};
     }
-    // |rotation matrix| times the half extents.
-    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z, xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z,
-                wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
-    const float m00 = 1 - 2 * (yy + zz), m01 = 2 * (xy - wz), m02 = 2 * (xz + wy);
-    const float m10 = 2 * (xy + wz), m11 = 1 - 2 * (xx + zz), m12 = 2 * (yz - wx);
-    const float m20 = 2 * (xz - wy), m21 = 2 * (yz + wx), m22 = 1 - 2 * (xx + yy);
-    const Vector3 e{std::fabs(m00) * h.x + std::fabs(m01) * h.y + std::fabs(m02) * h.z,
-                    std::fabs(m10) * h.x + std::fabs(m11) * h.y + std::fabs(m12) * h.z,
-                    std::fabs(m20) * h.x + std::fabs(m21) * h.y + std::fabs(m22) * h.z};
-    return {c - e, c + e};
-}
+
+private:
+    Pose w_;
+    Vector3 absScale_;
+    bool upright_, identity_;
+    float m_[9] = {};  // upright: |cos|, |sin| of the turn; otherwise |rotation matrix| by rows
+};
+
+// The world box of a box given in a frame with this pose.
+inline Aabb BoxUnder(const Pose& w, Vector3 center, Vector3 half) { return BoxesUnder(w)(center, half); }
 
 Vector3 HalfExtents(const Collider& c) {
     if (auto* b = dynamic_cast<const BoxCollider*>(&c)) return b->size * 0.5f;
@@ -424,7 +448,7 @@ using Pair = std::pair<Collider*, Collider*>;
 
 // The exact tests of a body's colliders against the statics in `st.candidates`, which touch its
 // bounds: the pairs that overlap go into `now`.
-void TestCandidates(WorldState& st, uint32_t first, uint32_t count, const Pose& pose, std::vector<Pair>& now) {
+void TestCandidates(WorldState& st, uint32_t first, uint32_t count, const BoxesUnder& boxUnder, std::vector<Pair>& now) {
     for (uint32_t k = first; k < first + count; ++k) {
         const WorldState::BodyCollider& box = st.bodyColliders[k];
         Collider* c = box.collider;
@@ -437,7 +461,7 @@ void TestCandidates(WorldState& st, uint32_t first, uint32_t count, const Pose& 
             const Static& other = st.statics[i];
             const bool spheres = box.sphere && other.sphere;
             if (spheres || !box.plain) {
-                if (!slack) slack = BoxUnder(pose, box.center, box.half);
+                if (!slack) slack = boxUnder(box.center, box.half);
                 if (!other.bounds.Overlaps(*slack)) continue;
                 if (spheres) {
                     if (c != other.collider && c->Overlaps(*other.collider))
@@ -445,7 +469,7 @@ void TestCandidates(WorldState& st, uint32_t first, uint32_t count, const Pose& 
                     continue;
                 }
             }
-            if (!exact) exact = box.plain ? BoxUnder(pose, box.center, box.exactHalf) : c->WorldBounds();
+            if (!exact) exact = box.plain ? boxUnder(box.center, box.exactHalf) : c->WorldBounds();
             if (exact->Overlaps(other.bounds)) now.push_back(c < other.collider ? Pair{c, other.collider} : Pair{other.collider, c});
         }
     }
@@ -551,15 +575,15 @@ void StepGroups(WorldState& st, std::vector<Pair>& now) {
             const SceneObject& o = *st.groupObjects[b];
             const Vector3 p = o.localPosition + offset;
             const Aabb reach = ReachBox(p, r.reach, r.low, r.high);
-            const Pose pose{p, o.localRotation, o.localScale};
+            std::optional<BoxesUnder> under;
             std::optional<Aabb> bounds;
             st.candidates.clear();
             for (size_t k = 0; k < g.bounds.size(); ++k) {
                 if (!Touch(g.bounds[k], reach)) continue;
-                if (!bounds) bounds = BoxUnder(pose, r.center, r.half);
+                if (!bounds) bounds = under.emplace(Pose{p, o.localRotation, o.localScale})(r.center, r.half);
                 if (Touch(g.bounds[k], *bounds)) st.candidates.push_back(g.statics[k]);
             }
-            if (!st.candidates.empty()) TestCandidates(st, r.first, r.count, pose, now);
+            if (!st.candidates.empty()) TestCandidates(st, r.first, r.count, *under, now);
         }
     }
 }
@@ -897,7 +921,8 @@ void PhysicsWorld::Step(Scene& scene) {
                     body.bounds = ReachBox(pose.p, body.reach, body.low, body.high);
                 return;
             }
-            body.bounds = BoxUnder(pose, body.center, body.half);
+            const BoxesUnder under(pose);
+            body.bounds = under(body.center, body.half);
             st.candidates.clear();
             if (placed || (body.hasClear && !body.clearByPlace && Inside(body.bounds, body.clear))) {
                 for (uint32_t n = 0; n < body.nearCount; ++n)
@@ -908,7 +933,7 @@ void PhysicsWorld::Step(Scene& scene) {
             clear.object = body.hasClear && body.clearByPlace && body.nearCount == 0 ? body.object : nullptr;
             clear.at = body.clearAt;
             clear.scale = body.clearScale;
-            if (!st.candidates.empty()) TestCandidates(st, body.first, body.count, pose, now);
+            if (!st.candidates.empty()) TestCandidates(st, body.first, body.count, under, now);
         };
         for (uint32_t b = oneByOne; b < st.bodies.size(); ++b) stepBody(b);
         for (uint32_t b : st.loose) stepBody(b);
