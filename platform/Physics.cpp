@@ -74,7 +74,7 @@ struct Pose {
 };
 
 // Four floats at a time for the pass over a group's bodies (ScanGroup): a place or a box corner as
-// x, y, z and a spare lane that is zero everywhere, so the spare lane's tests always hold. Each
+// x, y, z and a spare lane, which no test reads (AllXYZ) and the union box does not return. Each
 // operation is one IEEE operation a lane, rounding as the scalar one it stands for (x + -r is x - r
 // to the bit), so the boxes and the tests give the scalar code's answers; GCC's vector types lower
 // to the processor's four-float instructions, or to scalar code where there are none.
@@ -475,9 +475,10 @@ void TestCandidates(WorldState& st, uint32_t first, uint32_t count, const BoxesU
     }
 }
 
-// A pass over a large group's objects asks for the lines of the bodies this far ahead (below): their
-// objects lie far apart in memory, past what the processor finds by itself. A group whose lines all
-// stay in the near caches (up to a few hundred bodies) does without.
+// A pass over a large group's objects asks for the lines of the bodies this far ahead of it in its
+// order (ScanGroup goes from the last body down): their objects lie far apart in memory, past what
+// the processor finds by itself. A group whose lines all stay in the near caches (up to a few
+// hundred bodies) does without.
 constexpr uint32_t kAhead = 16;
 constexpr uint32_t kFarGroup = 256;
 
