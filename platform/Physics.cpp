@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -72,6 +73,42 @@ struct Pose {
     Vector3 s{1, 1, 1};
 };
 
+// Four floats at a time for the pass over a group's bodies (ScanGroup): a place or a box corner as
+// x, y, z and a spare lane, which no test reads (AllXYZ) and the union box does not return. Each
+// operation is one IEEE operation a lane, rounding as the scalar one it stands for (x + -r is x - r
+// to the bit), so the boxes and the tests give the scalar code's answers; GCC's vector types lower
+// to the processor's four-float instructions, or to scalar code where there are none.
+typedef float F4 __attribute__((vector_size(16)));
+typedef int32_t M4 __attribute__((vector_size(16)));  // a lane mask: all ones or zero
+
+inline F4 Lanes(Vector3 v) { return F4{v.x, v.y, v.z, 0.0f}; }
+// A vector of an object's transform in one load: its three lanes and, in the spare lane, the four
+// bytes that follow it in the object (the next member), which no test reads (see Bits).
+inline F4 LanesAt(const Vector3& v) {
+    F4 r;
+    std::memcpy(&r, reinterpret_cast<const unsigned char*>(&v), sizeof r);
+    return r;
+}
+// The lanes of a mask as bits, x in bit 0: one instruction where the processor has four-float ones.
+constexpr int kX = 1, kZ = 4, kXYZ = 7;
+inline int Bits(M4 m) {
+#if defined(__SSE__)
+    F4 f;
+    std::memcpy(&f, &m, sizeof f);
+    return __builtin_ia32_movmskps(f);
+#else
+    return (m[0] & 1) | (m[1] & 2) | (m[2] & 4) | (m[3] & 8);
+#endif
+}
+inline bool AllXYZ(M4 m) { return (Bits(m) & kXYZ) == kXYZ; }
+// std::min(a, b) and std::max(a, b) lane by lane, with their answer where a lane is not a number.
+inline F4 Min(F4 a, F4 b) { return b < a ? b : a; }
+inline F4 Max(F4 a, F4 b) { return a < b ? b : a; }
+// A box as two corners of four lanes.
+struct Box4 {
+    F4 min, max;
+};
+
 // Exact identity and unit scale, as most parents have.
 bool IsIdentity(const Quaternion& q) { return q == Quaternion::Identity(); }
 bool IsOne(const Vector3& s) { return s == Vector3::One(); }
@@ -97,30 +134,54 @@ inline Vector3 TurnUpright(const Quaternion& q, Vector3 v) {
     return {v.x + tx * q.w + q.y * tz, v.y, v.z + tz * q.w - q.y * tx};
 }
 
-// The world box of a box given in a frame with this pose.
-inline Aabb BoxUnder(const Pose& w, Vector3 center, Vector3 half) {
-    const Vector3 scaled = Vector3::Scale(w.s, center);
-    const Vector3 c = w.p + (w.q.x == 0 && w.q.z == 0 ? TurnUpright(w.q, scaled) : w.q * scaled);
-    const Vector3 h{half.x * std::fabs(w.s.x), half.y * std::fabs(w.s.y), half.z * std::fabs(w.s.z)};
-    if (IsIdentity(w.q)) return {c - h, c + h};
-    const Quaternion& q = w.q;
-    if (q.x == 0 && q.z == 0) {
-        // A turn about the vertical only (a running horse): height is untouched.
-        const float cy = 1 - 2 * q.y * q.y, sy = std::fabs(2 * q.w * q.y), ay = std::fabs(cy);
-        const Vector3 e{ay * h.x + sy * h.z, h.y, sy * h.x + ay * h.z};
+// The world boxes of boxes given in a frame with this pose: what depends on the pose alone is
+// worked out once, for a body's exact tests place several boxes under one pose. Each box is the
+// same sums and products as for a pose given box by box.
+class BoxesUnder {
+public:
+    explicit BoxesUnder(const Pose& w)
+        : w_(w), absScale_{std::fabs(w.s.x), std::fabs(w.s.y), std::fabs(w.s.z)}, upright_(w.q.x == 0 && w.q.z == 0),
+          identity_(IsIdentity(w.q)) {
+        const Quaternion& q = w.q;
+        if (identity_) return;
+        if (upright_) {
+            // A turn about the vertical only (a running horse): height is untouched.
+            const float cy = 1 - 2 * q.y * q.y, sy = std::fabs(2 * q.w * q.y), ay = std::fabs(cy);
+            m_[0] = ay, m_[1] = sy;
+            return;
+        }
+        // |rotation matrix|.
+        const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z, xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z,
+                    wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+        const float m[9] = {1 - 2 * (yy + zz), 2 * (xy - wz),     2 * (xz + wy),  //
+                            2 * (xy + wz),     1 - 2 * (xx + zz), 2 * (yz - wx),  //
+                            2 * (xz - wy),     2 * (yz + wx),     1 - 2 * (xx + yy)};
+        for (int k = 0; k < 9; ++k) m_[k] = std::fabs(m[k]);
+    }
+    Aabb operator()(Vector3 center, Vector3 half) const {
+        const Vector3 scaled = Vector3::Scale(w_.s, center);
+        const Vector3 c = w_.p + (upright_ ? TurnUpright(w_.q, scaled) : w_.q * scaled);
+        const Vector3 h{half.x * absScale_.x, half.y * absScale_.y, half.z * absScale_.z};
+        if (identity_) return {c - h, c + h};
+        if (upright_) {
+            const float ay = m_[0], sy = m_[1];
+            const Vector3 e{ay * h.x + sy * h.z, h.y, sy * h.x + ay * h.z};
+            return {c - e, c + e};
+        }
+        const Vector3 e{m_[0] * h.x + m_[1] * h.y + m_[2] * h.z, m_[3] * h.x + m_[4] * h.y + m_[5] * h.z,
+                        m_[6] * h.x + m_[7] * h.y + m_[8] * h.z};
         return {c - e, c + e};
     }
-    // |rotation matrix| times the half extents.
-    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z, xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z,
-                wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
-    const float m00 = 1 - 2 * (yy + zz), m01 = 2 * (xy - wz), m02 = 2 * (xz + wy);
-    const float m10 = 2 * (xy + wz), m11 = 1 - 2 * (xx + zz), m12 = 2 * (yz - wx);
-    const float m20 = 2 * (xz - wy), m21 = 2 * (yz + wx), m22 = 1 - 2 * (xx + yy);
-    const Vector3 e{std::fabs(m00) * h.x + std::fabs(m01) * h.y + std::fabs(m02) * h.z,
-                    std::fabs(m10) * h.x + std::fabs(m11) * h.y + std::fabs(m12) * h.z,
-                    std::fabs(m20) * h.x + std::fabs(m21) * h.y + std::fabs(m22) * h.z};
-    return {c - e, c + e};
-}
+
+private:
+    Pose w_;
+    Vector3 absScale_;
+    bool upright_, identity_;
+    float m_[9] = {};  // upright: |cos|, |sin| of the turn; otherwise |rotation matrix| by rows
+};
+
+// The world box of a box given in a frame with this pose.
+inline Aabb BoxUnder(const Pose& w, Vector3 center, Vector3 half) { return BoxesUnder(w)(center, half); }
 
 Vector3 HalfExtents(const Collider& c) {
     if (auto* b = dynamic_cast<const BoxCollider*>(&c)) return b->size * 0.5f;
@@ -223,10 +284,14 @@ struct WorldState {
         Vector3 scale;
         float reach = 0, low = 1e30f, high = -1e30f;
         bool finite = true;  // the scale and all the reaches are numbers
+        // The same as lanes for the pass over the group: ReachBox as two sums, the low corner adding
+        // -reach where ReachBox subtracts reach.
+        F4 lowCorner{}, highCorner{}, scaleLanes{};
         bool hasClear = false;
         Aabb clear;                     // where the grid was last asked for the group
         std::vector<uint32_t> statics;  // every static touching `clear`
-        std::vector<Aabb> bounds;       // theirs, beside each other for the pass over the group
+        std::vector<Aabb> bounds;       // theirs, beside each other
+        std::vector<Box4> boxes;        // the same as four lanes, for the pass over the group
     };
     std::vector<Group> groups;
     uint32_t groupedEnd = 0;  // bodies from here on belong to no group
@@ -240,8 +305,18 @@ struct WorldState {
         Vector3 center, half;
     };
     std::vector<Reach> reaches;
-    std::vector<uint32_t> loose;  // grouped bodies that take the general step this time
-    std::vector<uint32_t> close;  // grouped bodies whose reach box touches a static of their group
+    // Bodies a step lists, each at most once: room for every grouped body is taken when the groups
+    // are rebuilt, so the pass over a group adds to the lists without a call that might grow them
+    // (around which it would have to keep its figures in memory instead of registers).
+    struct BodyList {
+        std::vector<uint32_t> room;
+        uint32_t size = 0;
+        void Add(uint32_t b) { room[size++] = b; }
+        const uint32_t* begin() const { return room.data(); }
+        const uint32_t* end() const { return room.data() + size; }
+    };
+    BodyList loose;  // grouped bodies that take the general step this time
+    BodyList close;  // bodies of one group whose reach box touches a static of the group
 
     std::vector<uint32_t> candidates;
     std::vector<std::pair<Collider*, Collider*>> now, began;
@@ -373,7 +448,7 @@ using Pair = std::pair<Collider*, Collider*>;
 
 // The exact tests of a body's colliders against the statics in `st.candidates`, which touch its
 // bounds: the pairs that overlap go into `now`.
-void TestCandidates(WorldState& st, uint32_t first, uint32_t count, const Pose& pose, std::vector<Pair>& now) {
+void TestCandidates(WorldState& st, uint32_t first, uint32_t count, const BoxesUnder& boxUnder, std::vector<Pair>& now) {
     for (uint32_t k = first; k < first + count; ++k) {
         const WorldState::BodyCollider& box = st.bodyColliders[k];
         Collider* c = box.collider;
@@ -386,7 +461,7 @@ void TestCandidates(WorldState& st, uint32_t first, uint32_t count, const Pose& 
             const Static& other = st.statics[i];
             const bool spheres = box.sphere && other.sphere;
             if (spheres || !box.plain) {
-                if (!slack) slack = BoxUnder(pose, box.center, box.half);
+                if (!slack) slack = boxUnder(box.center, box.half);
                 if (!other.bounds.Overlaps(*slack)) continue;
                 if (spheres) {
                     if (c != other.collider && c->Overlaps(*other.collider))
@@ -394,15 +469,16 @@ void TestCandidates(WorldState& st, uint32_t first, uint32_t count, const Pose& 
                     continue;
                 }
             }
-            if (!exact) exact = box.plain ? BoxUnder(pose, box.center, box.exactHalf) : c->WorldBounds();
+            if (!exact) exact = box.plain ? boxUnder(box.center, box.exactHalf) : c->WorldBounds();
             if (exact->Overlaps(other.bounds)) now.push_back(c < other.collider ? Pair{c, other.collider} : Pair{other.collider, c});
         }
     }
 }
 
-// A pass over a large group's objects asks for the lines of the bodies this far ahead: their
-// objects lie far apart in memory, past what the processor finds by itself. A group whose lines all
-// stay in the near caches (up to a few hundred bodies) does without.
+// A pass over a large group's objects asks for the lines of the bodies this far ahead of it in its
+// order (ScanGroup goes from the last body down): their objects lie far apart in memory, past what
+// the processor finds by itself. A group whose lines all stay in the near caches (up to a few
+// hundred bodies) does without.
 constexpr uint32_t kAhead = 16;
 constexpr uint32_t kFarGroup = 256;
 
@@ -410,40 +486,51 @@ constexpr uint32_t kFarGroup = 256;
 // grid was last asked for the group (`clear`), and in `all` the union of the reach boxes of the
 // bodies placed by their position (empty when none is). Each body is tested with the group's
 // widest reach: rounding never reverses the order of two sums, so that box holds the body's own
-// reach box. X comes first, where most bodies are already clear of a static. The pass reads each
-// body's object line and its entry in `groupObjects`, and keeps the rest in locals.
-void ScanGroup(WorldState& st, const WorldState::Group& g, Vector3 offset, size_t looseFrom, Aabb& all) {
-    st.loose.resize(looseFrom);
-    st.close.clear();
+// reach box. A body's three axes are tested at once, in lanes. The pass reads each body's object
+// line and its entry in `groupObjects`, and keeps the rest in locals. It goes from the group's last
+// body to its first: the herd's frame between two steps goes over the same objects first to last,
+// so in a herd too big for the near caches the last ones are the likeliest still there, and after
+// this pass the first ones, where the herd's next frame begins. (No result depends on the order.)
+// Inlined into its two calls: made a call, the figures it is given and the box it returns go
+// through memory, which in a small group costs a tenth of the step (measured).
+[[gnu::always_inline]] inline void ScanGroup(WorldState& st, const WorldState::Group& g, Vector3 offset, uint32_t looseFrom, Aabb& all) {
+    uint32_t* loose = st.loose.room.data();
+    uint32_t* close = st.close.room.data();
+    uint32_t looseCount = looseFrom, closeCount = 0;
     const SceneObject* root = g.root;
-    const Aabb* statics = g.bounds.data();
-    const Aabb* staticsEnd = statics + g.bounds.size();
-    const float reach = g.reach, low = g.low, high = g.high;
-    const Vector3 scale = g.scale;
-    Aabb box{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
+    const Box4* statics = g.boxes.data();
+    const Box4* staticsEnd = statics + g.boxes.size();
+    const F4 lowCorner = g.lowCorner, highCorner = g.highCorner, scale = g.scaleLanes, at = Lanes(offset);
+    // Enclose's std::min and std::max, as Min and Max.
+    F4 boxMin = Lanes({1e30f, 1e30f, 1e30f}), boxMax = Lanes({-1e30f, -1e30f, -1e30f});
     const SceneObject* const* objects = st.groupObjects.data();
-    const uint32_t ahead = g.end - g.first >= kFarGroup ? g.end - kAhead : 0;
-    for (uint32_t b = g.first, end = g.end; b < end; ++b) {
-        if (b < ahead) __builtin_prefetch(&objects[b + kAhead]->localPosition);
+    const uint32_t ahead = g.end - g.first >= kFarGroup ? g.first + kAhead : g.end;
+    for (uint32_t b = g.end; b-- > g.first;) {
+        if (b >= ahead) __builtin_prefetch(&objects[b - kAhead]->localPosition);
         const SceneObject& o = *objects[b];
-        // Another parent, a tilt or another scale than the group's reach was measured at: the general way.
-        if (o.Parent() != root || o.localRotation.x != 0 || o.localRotation.z != 0 || !(o.localScale == scale)) {
-            st.loose.push_back(b);
+        // Another parent, a tilt or another scale than the group's reach was measured at: the general
+        // way. Compared as numbers, so a zero spelt negative is a zero and a lane not a number differs.
+        F4 turn;
+        std::memcpy(&turn, &o.localRotation, sizeof turn);
+        if (o.Parent() != root || (Bits(turn == 0.0f) & (kX | kZ)) != (kX | kZ) || !AllXYZ(LanesAt(o.localScale) == scale)) {
+            loose[looseCount++] = b;
             continue;
         }
         // As WorldPose composes it under a root that neither turns nor scales.
-        const float x = o.localPosition.x + offset.x, y = o.localPosition.y + offset.y, z = o.localPosition.z + offset.z;
-        const Aabb reachBox = ReachBox({x, y, z}, reach, low, high);
-        Enclose(box, reachBox);
-        for (const Aabb* s = statics; s != staticsEnd; ++s) {
-            if (reachBox.min.x <= s->max.x && reachBox.max.x >= s->min.x && reachBox.min.z <= s->max.z &&
-                reachBox.max.z >= s->min.z && reachBox.min.y <= s->max.y && reachBox.max.y >= s->min.y) {
-                st.close.push_back(b);
+        const F4 p = LanesAt(o.localPosition) + at;
+        const F4 lo = p + lowCorner, hi = p + highCorner;
+        boxMin = Min(boxMin, lo);
+        boxMax = Max(boxMax, hi);
+        for (const Box4* s = statics; s != staticsEnd; ++s) {
+            if (AllXYZ((lo <= s->max) & (s->min <= hi))) {
+                close[closeCount++] = b;
                 break;
             }
         }
     }
-    all = box;
+    st.loose.size = looseCount;
+    st.close.size = closeCount;
+    all = {{boxMin[0], boxMin[1], boxMin[2]}, {boxMax[0], boxMax[1], boxMax[2]}};
 }
 
 // The bodies of each group (see WorldState::Group) while nothing falls. Those whose parent is no
@@ -459,11 +546,11 @@ void StepGroups(WorldState& st, std::vector<Pair>& now) {
         // left may be gone (its bodies' colliders tell of their own end, a bare root does not).
         const SceneObject* root = g.finite && st.groupObjects[g.first]->Parent() == g.root ? g.root : nullptr;
         if (!root || root->Parent() || !IsIdentity(root->localRotation) || !IsOne(root->localScale)) {
-            for (uint32_t b = g.first; b < g.end; ++b) st.loose.push_back(b);
+            for (uint32_t b = g.first; b < g.end; ++b) st.loose.Add(b);
             continue;
         }
         const Vector3 offset = root->localPosition;
-        const size_t looseFrom = st.loose.size();
+        const uint32_t looseFrom = st.loose.size;
         Aabb all;
         ScanGroup(st, g, offset, looseFrom, all);
         if (all.min.x > all.max.x) continue;  // none placed
@@ -473,10 +560,13 @@ void StepGroups(WorldState& st, std::vector<Pair>& now) {
             g.hasClear = true;
             g.statics.clear();
             g.bounds.clear();
+            g.boxes.clear();
             ForStaticsUnder(st, g.clear, [&](uint32_t i) {
-                if (!Touch(st.statics[i].bounds, g.clear)) return;
+                const Aabb& b = st.statics[i].bounds;
+                if (!Touch(b, g.clear)) return;
                 g.statics.push_back(i);
-                g.bounds.push_back(st.statics[i].bounds);
+                g.bounds.push_back(b);
+                g.boxes.push_back({Lanes(b.min), Lanes(b.max)});
             });
             ScanGroup(st, g, offset, looseFrom, all);
         }
@@ -486,15 +576,15 @@ void StepGroups(WorldState& st, std::vector<Pair>& now) {
             const SceneObject& o = *st.groupObjects[b];
             const Vector3 p = o.localPosition + offset;
             const Aabb reach = ReachBox(p, r.reach, r.low, r.high);
-            const Pose pose{p, o.localRotation, o.localScale};
+            std::optional<BoxesUnder> under;
             std::optional<Aabb> bounds;
             st.candidates.clear();
             for (size_t k = 0; k < g.bounds.size(); ++k) {
                 if (!Touch(g.bounds[k], reach)) continue;
-                if (!bounds) bounds = BoxUnder(pose, r.center, r.half);
+                if (!bounds) bounds = under.emplace(Pose{p, o.localRotation, o.localScale})(r.center, r.half);
                 if (Touch(g.bounds[k], *bounds)) st.candidates.push_back(g.statics[k]);
             }
-            if (!st.candidates.empty()) TestCandidates(st, r.first, r.count, pose, now);
+            if (!st.candidates.empty()) TestCandidates(st, r.first, r.count, *under, now);
         }
     }
 }
@@ -697,6 +787,9 @@ void PhysicsWorld::RebuildStatic() {
                 st.reaches.push_back(r);
             }
             g.end = static_cast<uint32_t>(st.bodies.size());
+            g.lowCorner = F4{-g.reach, g.low, -g.reach, 0.0f};
+            g.highCorner = F4{g.reach, g.high, g.reach, 0.0f};
+            g.scaleLanes = Lanes(g.scale);
             st.groups.push_back(std::move(g));
         }
         st.groupedEnd = static_cast<uint32_t>(st.bodies.size());
@@ -754,6 +847,11 @@ void PhysicsWorld::RebuildStatic() {
             for (uint32_t j = st.cellStart[k]; j < st.cellStart[k + 1]; ++j)
                 Enclose(st.cellBounds[k], st.statics[st.cellItems[j]].bounds);
     }
+    st.loose.room.assign(st.groupedEnd, 0);
+    size_t largest = 0;
+    for (const WorldState::Group& g : st.groups) largest = std::max<size_t>(largest, g.end - g.first);
+    st.close.room.assign(largest, 0);
+    st.loose.size = st.close.size = 0;
     st.clear.assign(st.bodies.size(), {});
     st.seen.assign(st.statics.size(), 0);
     st.query = 0;
@@ -788,55 +886,59 @@ void PhysicsWorld::Step(Scene& scene) {
     // Every body against the static colliders of the cells under it: the groups' bodies a group at
     // a time while nothing falls (falling bodies need every body's bounds), the others one by one.
     const bool anyMoving = !st.movingBodies.empty();
-    const SceneObject* lastParent = nullptr;
-    bool plainParent = true;  // a root, or a child of a root that neither turns nor scales
-    Vector3 parentOffset;
-    auto stepBody = [&](uint32_t b) {
-        Body& body = st.bodies[b];
-        WorldState::Clear& clear = st.clear[b];
-        if (clear.object && !anyMoving) {
-            const SceneObject& o = *clear.object;
-            const SceneObject* parent = o.Parent();
-            if (parent != lastParent) {
-                lastParent = parent;
-                plainParent = !parent || (!parent->Parent() && IsIdentity(parent->localRotation) && IsOne(parent->localScale));
-                parentOffset = parent ? parent->localPosition : Vector3{};
-            }
-            if (plainParent && o.localRotation.x == 0 && o.localRotation.z == 0 && o.localScale == clear.scale &&
-                Within(o.localPosition + parentOffset, clear.at, kClearMargin))
-                return;
-        }
-        const Pose pose = WorldPose(*body.object);
-        const bool upright = pose.q.x == 0 && pose.q.z == 0;
-        const bool placed = body.hasClear && body.clearByPlace && upright && pose.s == body.clearScale &&
-                            Within(pose.p, body.clearAt, kClearMargin);
-        if (placed && body.nearCount == 0) {
-            // Falling bodies are tested against the reach box, which holds the exact one.
-            if (anyMoving)
-                body.bounds = ReachBox(pose.p, body.reach, body.low, body.high);
-            return;
-        }
-        body.bounds = BoxUnder(pose, body.center, body.half);
-        st.candidates.clear();
-        if (placed || (body.hasClear && !body.clearByPlace && Inside(body.bounds, body.clear))) {
-            for (uint32_t n = 0; n < body.nearCount; ++n)
-                if (Touch(st.statics[body.near[n]].bounds, body.bounds)) st.candidates.push_back(body.near[n]);
-        } else {
-            FindNear(st, body, pose, upright);
-        }
-        clear.object = body.hasClear && body.clearByPlace && body.nearCount == 0 ? body.object : nullptr;
-        clear.at = body.clearAt;
-        clear.scale = body.clearScale;
-        if (!st.candidates.empty()) TestCandidates(st, body.first, body.count, pose, now);
-    };
-    st.loose.clear();
+    st.loose.size = 0;
     uint32_t oneByOne = 0;
     if (!anyMoving) {
         StepGroups(st, now);
         oneByOne = st.groupedEnd;
     }
-    for (uint32_t b = oneByOne; b < st.bodies.size(); ++b) stepBody(b);
-    for (uint32_t b : st.loose) stepBody(b);
+    // The bodies of no group and those that left their group's fast path: in most steps, none.
+    if (oneByOne < st.bodies.size() || st.loose.size != 0) {
+        const SceneObject* lastParent = nullptr;
+        bool plainParent = true;  // a root, or a child of a root that neither turns nor scales
+        Vector3 parentOffset;
+        auto stepBody = [&](uint32_t b) {
+            Body& body = st.bodies[b];
+            WorldState::Clear& clear = st.clear[b];
+            if (clear.object && !anyMoving) {
+                const SceneObject& o = *clear.object;
+                const SceneObject* parent = o.Parent();
+                if (parent != lastParent) {
+                    lastParent = parent;
+                    plainParent = !parent || (!parent->Parent() && IsIdentity(parent->localRotation) && IsOne(parent->localScale));
+                    parentOffset = parent ? parent->localPosition : Vector3{};
+                }
+                if (plainParent && o.localRotation.x == 0 && o.localRotation.z == 0 && o.localScale == clear.scale &&
+                    Within(o.localPosition + parentOffset, clear.at, kClearMargin))
+                    return;
+            }
+            const Pose pose = WorldPose(*body.object);
+            const bool upright = pose.q.x == 0 && pose.q.z == 0;
+            const bool placed = body.hasClear && body.clearByPlace && upright && pose.s == body.clearScale &&
+                                Within(pose.p, body.clearAt, kClearMargin);
+            if (placed && body.nearCount == 0) {
+                // Falling bodies are tested against the reach box, which holds the exact one.
+                if (anyMoving)
+                    body.bounds = ReachBox(pose.p, body.reach, body.low, body.high);
+                return;
+            }
+            const BoxesUnder under(pose);
+            body.bounds = under(body.center, body.half);
+            st.candidates.clear();
+            if (placed || (body.hasClear && !body.clearByPlace && Inside(body.bounds, body.clear))) {
+                for (uint32_t n = 0; n < body.nearCount; ++n)
+                    if (Touch(st.statics[body.near[n]].bounds, body.bounds)) st.candidates.push_back(body.near[n]);
+            } else {
+                FindNear(st, body, pose, upright);
+            }
+            clear.object = body.hasClear && body.clearByPlace && body.nearCount == 0 ? body.object : nullptr;
+            clear.at = body.clearAt;
+            clear.scale = body.clearScale;
+            if (!st.candidates.empty()) TestCandidates(st, body.first, body.count, under, now);
+        };
+        for (uint32_t b = oneByOne; b < st.bodies.size(); ++b) stepBody(b);
+        for (uint32_t b : st.loose) stepBody(b);
+    }
     // Bodies that fall or fly (coin bags) against every other body's colliders.
     for (uint32_t m : st.movingBodies) {
         const Body& mover = st.bodies[m];
@@ -849,8 +951,10 @@ void PhysicsWorld::Step(Scene& scene) {
         }
     }
 
-    std::sort(now.begin(), now.end());
-    now.erase(std::unique(now.begin(), now.end()), now.end());
+    if (now.size() > 1) {
+        std::sort(now.begin(), now.end());
+        now.erase(std::unique(now.begin(), now.end()), now.end());
+    }
     std::vector<Pair>& began = st.began;
     began.clear();
     std::set_difference(now.begin(), now.end(), touching_.begin(), touching_.end(), std::back_inserter(began));
@@ -863,6 +967,7 @@ void PhysicsWorld::Step(Scene& scene) {
                     rb->resting = true;
                     rb->velocity = {};
                 }
+    if (began.empty()) return;  // most steps
 
     // Events go out after the bookkeeping, since handlers may disable or destroy colliders; they go
     // in registration order, so a seeded run repeats itself.

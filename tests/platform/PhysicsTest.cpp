@@ -263,6 +263,11 @@ TEST(PhysicsGroups, AChildOfAPlainRootEntersInTheSameStepAsABodyWithoutParent) {
          [](int step, SceneObject* body, SceneObject*, SceneObject*) {
              if (step == 5) body->localRotation = Quaternion::Euler(90, 0, 0);
          }},
+        // Tilted about the other level axis only: no turn about x, none about the vertical.
+        {"tilted sideways", at({0, 2.25f, 0}), one, GateUnder::Track, box, {4, 0.25f, 0.25f}, {0, 0, 0}, 0,
+         [](int step, SceneObject* body, SceneObject*, SceneObject*) {
+             if (step == 5) body->localRotation = Quaternion::Euler(0, 0, 90);
+         }},
     };
     for (const GroupCase& c : cases) {
         World grouped, alone;
