@@ -171,15 +171,30 @@ struct ObjectWriter {
         o->localRotation = {0.0f, qy, 0.0f, qw};
     }
 };
+
+// A lane's object seen from its batch: the 32 bytes of its transform from localPosition on, which
+// SceneObject keeps one after the other (position, rotation, then localScale, of which the x comes
+// along unused): eight of these rows, turned into columns, are the batch's places and turns.
+static_assert(sizeof(Vector3) == 3 * sizeof(float) && sizeof(Quaternion) == 4 * sizeof(float));
+LANES_INLINE lanes::F8 TransformRow(const SceneObject* o) {
+    const char* self = reinterpret_cast<const char*>(o);
+    const char* at = reinterpret_cast<const char*>(&o->localPosition);
+    lanes::F8 row;
+    std::memcpy(&row, self + (at - self), sizeof row);
+    return row;
+}
 }  // namespace
 
 // Every object's place and turn into its lane, then the arrival test of every stepping lane,
 // `(Currat_target_pos - pos).Magnitude() < TargetRadios` as the horse writes it (the same sums in the
-// same order), eight at a time: a pass of its own, as the vector loads just after the lanes' scalar
-// stores would wait for them.
+// same order), eight at a time. A batch whose horses all stand under the herd's plain track (every
+// frame of a running herd) takes its objects' transforms as eight rows and turns them into its
+// lanes' columns; another batch (a horse moved elsewhere, a herd without a plain track) is read
+// horse by horse.
 [[gnu::target_clones("avx2", "default")]] bool HoresHerd::Gather(size_t from, size_t to, Work* work, bool& settle) {
-    using Run = Work::Run;
+    using lanes::F8;
     using lanes::Load;
+    using lanes::M8;
     const size_t n = horses_.size();
     SceneObject* const* objects = objects_.data();
     const Batch* batches = batches_.data();
@@ -192,35 +207,61 @@ struct ObjectWriter {
     bool anyGeneral = false;
     for (size_t b = from; b < to; ++b) {
         Work& w = work[b - from];
-        w.anyGeneral = false;
+        const Batch& a = batches[b];
         const size_t here = LanesOf(b, n);
-        for (size_t j = 0; j < lanes::kWidth; ++j) w.steps[j] = 0;
+        SceneObject* const* batch = objects + b * lanes::kWidth;
+        if (batch[0]->Parent() != parent || !parent) {
+            parent = batch[0]->Parent();
+            track = PlainTrack(*batch[0]);
+            if (track) offset = track->localPosition;
+        }
+        bool shared = track != nullptr;
         for (size_t j = 0; j < here; ++j) {
             const size_t i = b * lanes::kWidth + j;
             if (i < ahead) __builtin_prefetch(&objects[i + kAhead]->localPosition);
-            const SceneObject* o = objects[i];
-            if (o->Parent() != parent || !parent) {
-                parent = o->Parent();
-                track = PlainTrack(*o);
-                if (track) offset = track->localPosition;
-            }
-            if (!track || !Upright(*o)) {
-                w.run[j] = Run::General;
-                w.anyGeneral = anyGeneral = true;
-                continue;
-            }
-            const Vector3 pos = o->localPosition + offset;
-            w.px[j] = pos.x, w.py[j] = pos.y, w.pz[j] = pos.z;
-            w.qy[j] = o->localRotation.y, w.qw[j] = o->localRotation.w;
-            w.steps[j] = -1;
-            w.run[j] = Run::Lane;
+            shared &= batch[j]->Parent() == parent;
         }
-    }
-    for (size_t b = from; b < to; ++b) {
-        const Batch& a = batches[b];
-        Work& w = work[b - from];
-        const lanes::F8 dx = Load(a.tx) - Load(w.px), dy = Load(a.ty) - Load(w.py), dz = Load(a.tz) - Load(w.pz);
-        const lanes::M8 arrived = (lanes::Sqrt(dx * dx + dy * dy + dz * dz) < Load(a.radius)) & LoadMask(w.steps);
+        F8 px, py, pz;
+        M8 steps;
+        if (shared) {
+            // The lanes past the last horse take the first horse's row: their sums are dropped.
+            F8 rows[8];
+            for (size_t j = 0; j < lanes::kWidth; ++j) rows[j] = TransformRow(batch[j < here ? j : 0]);
+            lanes::Transpose(rows);
+            const M8 lane = M8{0, 1, 2, 3, 4, 5, 6, 7} < static_cast<int32_t>(here);
+            const M8 upright = (rows[3] == 0.0f) & (rows[5] == 0.0f);  // rotation x and z
+            steps = lane & upright;
+            w.anyGeneral = lanes::Any(lane & ~upright);
+            px = rows[0] + offset.x, py = rows[1] + offset.y, pz = rows[2] + offset.z;
+            lanes::Store(w.px, px), lanes::Store(w.py, py), lanes::Store(w.pz, pz);
+            lanes::Store(w.qy, rows[4]), lanes::Store(w.qw, rows[6]);
+            std::memcpy(w.steps, &steps, sizeof steps);
+        } else {
+            w.anyGeneral = false;
+            for (size_t j = 0; j < lanes::kWidth; ++j) w.steps[j] = 0;
+            for (size_t j = 0; j < here; ++j) {
+                const SceneObject* o = batch[j];
+                if (o->Parent() != parent || !parent) {
+                    parent = o->Parent();
+                    track = PlainTrack(*o);
+                    if (track) offset = track->localPosition;
+                }
+                if (!track || !Upright(*o)) {
+                    w.anyGeneral = true;
+                    continue;
+                }
+                const Vector3 pos = o->localPosition + offset;
+                w.px[j] = pos.x, w.py[j] = pos.y, w.pz[j] = pos.z;
+                w.qy[j] = o->localRotation.y, w.qw[j] = o->localRotation.w;
+                w.steps[j] = -1;
+            }
+            // Loads just after the scalar stores wait for them: this way is not the frame's usual one.
+            px = Load(w.px), py = Load(w.py), pz = Load(w.pz);
+            steps = LoadMask(w.steps);
+        }
+        anyGeneral |= w.anyGeneral;
+        const F8 dx = Load(a.tx) - px, dy = Load(a.ty) - py, dz = Load(a.tz) - pz;
+        const M8 arrived = (lanes::Sqrt(dx * dx + dy * dy + dz * dz) < Load(a.radius)) & steps;
         std::memcpy(w.arrived, &arrived, sizeof arrived);
         const bool some = lanes::Any(arrived);
         w.anyArrived = some;
@@ -236,7 +277,6 @@ struct ObjectWriter {
 // (The Animator shows the springs from the slots: nothing to write there.)
 [[gnu::target_clones("avx2", "default")]] void HoresHerd::Step(size_t from, size_t to, Work* work, float deltaTime,
                                                                 float decay, bool write) {
-    using Run = Work::Run;
     using lanes::Load;
     using lanes::Store;
     const size_t n = horses_.size();
@@ -270,7 +310,7 @@ struct ObjectWriter {
         for (size_t j = 0; j < lanes::kWidth; ++j) {
             if (j >= here) break;
             const size_t i = b * lanes::kWidth + j;
-            if (w.run[j] != Run::Lane) continue;
+            if (!w.steps[j]) continue;
             writer.Write(objects[i], l.px[j], l.py[j], l.pz[j], l.qy[j], l.qw[j]);
             // The held sprint of the speed boost and the fast horse (HoldsSprint, from the slot).
             if (sprints && (boost || a.fast[j])) horses[i]->HoldSprint();
@@ -281,7 +321,6 @@ struct ObjectWriter {
 // The new places and turns of the batches from `fromBatch` on into their objects, and their held
 // sprints, in horse order: a pass of its own once the whole herd has stepped.
 void HoresHerd::Write(size_t fromBatch, const Work* work) {
-    using Run = Work::Run;
     const size_t n = horses_.size();
     SceneObject* const* objects = objects_.data();
     HoresController* const* horses = horses_.data();
@@ -293,7 +332,7 @@ void HoresHerd::Write(size_t fromBatch, const Work* work) {
         if (i < ahead) __builtin_prefetch(&objects[i + kAhead]->localPosition, 1);
         const size_t b = i / lanes::kWidth, j = i % lanes::kWidth;
         const Work& w = work[b - fromBatch];
-        if (w.run[j] != Run::Lane) continue;
+        if (!w.steps[j]) continue;
         writer.Write(objects[i], w.px[j], w.py[j], w.pz[j], w.qy[j], w.qw[j]);
         if (boost || batches[b].fast[j]) horses[i]->HoldSprint();
     }
@@ -336,18 +375,16 @@ void HoresHerd::Update() {
 // other. Neither changes another horse's values, and an arrival's new target and radius are its
 // slot's. Most frames and batches have neither.
 void HoresHerd::Settle(size_t from, size_t to, Work* work) {
-    using Run = Work::Run;
     const size_t n = horses_.size();
     for (size_t b = from; b < to; ++b) {
         Work& w = work[b - from];
         if (!w.anyArrived && !w.anyGeneral) continue;
         for (size_t j = 0; j < lanes::kWidth && b * lanes::kWidth + j < n; ++j) {
             HoresController* h = horses_[b * lanes::kWidth + j];
-            if (w.run[j] == Run::General) {
+            if (!w.steps[j]) {
                 h->Update();  // the general form, one horse at a time
             } else if (w.arrived[j] && !h->Arrive()) {
-                w.run[j] = Run::Gone;
-                w.steps[j] = 0;
+                w.steps[j] = 0;  // gone
             }
         }
     }
