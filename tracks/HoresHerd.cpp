@@ -177,12 +177,44 @@ struct ObjectWriter {
 // along unused): eight of these rows, turned into columns, are the batch's places and turns.
 static_assert(sizeof(Vector3) == 3 * sizeof(float) && sizeof(Quaternion) == 4 * sizeof(float));
 LANES_INLINE lanes::F8 TransformRow(const SceneObject* o) {
-    const char* self = reinterpret_cast<const char*>(o);
-    const char* at = reinterpret_cast<const char*>(&o->localPosition);
     lanes::F8 row;
-    std::memcpy(&row, self + (at - self), sizeof row);
+    std::memcpy(&row, reinterpret_cast<const char*>(&o->localPosition), sizeof row);
     return row;
 }
+
+// A batch's new local places and turns as its objects keep them, four floats to a row: the
+// position and a zero (the rotation's x), and the rotation (0, y, 0, w). The two rows overlap on
+// that x, both writing its zero. Lanes j and j + 4 share a register, one in each half.
+struct TransformRows {
+    typedef float F4 __attribute__((vector_size(16)));
+    lanes::F8 position[4], rotation[4];
+    LANES_INLINE TransformRows(const lanes::F8& x, const lanes::F8& y, const lanes::F8& z, const lanes::F8& qy,
+                               const lanes::F8& qw) {
+        const lanes::F8 zero{};
+        // Pairs interleaved, then pairs of pairs: as the first two steps of Transpose.
+        const lanes::F8 xy[2] = {__builtin_shufflevector(x, y, 0, 8, 1, 9, 4, 12, 5, 13),
+                                 __builtin_shufflevector(x, y, 2, 10, 3, 11, 6, 14, 7, 15)};
+        const lanes::F8 z0[2] = {__builtin_shufflevector(z, zero, 0, 8, 1, 9, 4, 12, 5, 13),
+                                 __builtin_shufflevector(z, zero, 2, 10, 3, 11, 6, 14, 7, 15)};
+        const lanes::F8 yw[2] = {__builtin_shufflevector(qy, qw, 0, 8, 1, 9, 4, 12, 5, 13),
+                                 __builtin_shufflevector(qy, qw, 2, 10, 3, 11, 6, 14, 7, 15)};
+        for (int h = 0; h < 2; ++h) {
+            position[2 * h] = __builtin_shufflevector(xy[h], z0[h], 0, 1, 8, 9, 4, 5, 12, 13);
+            position[2 * h + 1] = __builtin_shufflevector(xy[h], z0[h], 2, 3, 10, 11, 6, 7, 14, 15);
+            rotation[2 * h] = __builtin_shufflevector(zero, yw[h], 0, 8, 1, 9, 4, 12, 5, 13);
+            rotation[2 * h + 1] = __builtin_shufflevector(zero, yw[h], 2, 10, 3, 11, 6, 14, 7, 15);
+        }
+    }
+    // Lane j's rows into its object (j a constant, so the half is picked at compile time).
+    LANES_INLINE void Store(size_t j, SceneObject* o) const {
+        const lanes::F8& p = position[j % 4];
+        const lanes::F8& q = rotation[j % 4];
+        const F4 pj = j < 4 ? __builtin_shufflevector(p, p, 0, 1, 2, 3) : __builtin_shufflevector(p, p, 4, 5, 6, 7);
+        const F4 qj = j < 4 ? __builtin_shufflevector(q, q, 0, 1, 2, 3) : __builtin_shufflevector(q, q, 4, 5, 6, 7);
+        std::memcpy(reinterpret_cast<char*>(&o->localPosition), &pj, sizeof pj);
+        std::memcpy(reinterpret_cast<char*>(&o->localRotation), &qj, sizeof qj);
+    }
+};
 }  // namespace
 
 // Every object's place and turn into its lane, then the arrival test of every stepping lane,
@@ -236,7 +268,9 @@ LANES_INLINE lanes::F8 TransformRow(const SceneObject* o) {
             lanes::Store(w.px, px), lanes::Store(w.py, py), lanes::Store(w.pz, pz);
             lanes::Store(w.qy, rows[4]), lanes::Store(w.qw, rows[6]);
             std::memcpy(w.steps, &steps, sizeof steps);
+            w.track = track;
         } else {
+            w.track = nullptr;
             w.anyGeneral = false;
             for (size_t j = 0; j < lanes::kWidth; ++j) w.steps[j] = 0;
             for (size_t j = 0; j < here; ++j) {
@@ -306,13 +340,28 @@ LANES_INLINE lanes::F8 TransformRow(const SceneObject* o) {
         // Unrolled, so each lane's values come straight out of the registers: loads from the
         // batch's lines just stored would wait for the stores. (The chunk's objects were read by
         // its Gather and are still in the nearest cache: nothing to ask ahead for.)
+        if (w.track) {
+            // Every horse of the batch stands under the one plain track Gather found, and still
+            // does: since then only arrivals and general forms ran, which move their own horse.
+            const Vector3 offset = w.track->localPosition;
+            const TransformRows rows(l.px - offset.x, l.py - offset.y, l.pz - offset.z, l.qy, l.qw);
+#pragma GCC unroll 8
+            for (size_t j = 0; j < lanes::kWidth; ++j) {
+                if (j >= here) break;
+                const size_t i = b * lanes::kWidth + j;
+                if (!w.steps[j]) continue;
+                rows.Store(j, objects[i]);
+                // The held sprint of the speed boost and the fast horse (HoldsSprint, from the slot).
+                if (sprints && (boost || a.fast[j])) horses[i]->HoldSprint();
+            }
+            continue;
+        }
 #pragma GCC unroll 8
         for (size_t j = 0; j < lanes::kWidth; ++j) {
             if (j >= here) break;
             const size_t i = b * lanes::kWidth + j;
             if (!w.steps[j]) continue;
             writer.Write(objects[i], l.px[j], l.py[j], l.pz[j], l.qy[j], l.qw[j]);
-            // The held sprint of the speed boost and the fast horse (HoldsSprint, from the slot).
             if (sprints && (boost || a.fast[j])) horses[i]->HoldSprint();
         }
     }

@@ -53,6 +53,8 @@ private:
     struct alignas(32) Work {
         float px[8], py[8], pz[8], qy[8], qw[8];
         int32_t steps[8], arrived[8];
+        // The plain track every horse of the batch stands under, or null when they stand apart.
+        const SceneObject* track;
         bool anyArrived;  // a lane of this batch arrived
         bool anyGeneral;  // a lane of this batch takes the general form
     };
