@@ -326,7 +326,8 @@ struct TransformRows {
                                Load(w.qw), Load(a.speed), Load(a.moving), Load(a.stationary), Load(a.forward),
                                Load(a.forwardVelocity), Load(a.turn), Load(a.turnVelocity), {}, {}};
         horse_lane::Step(l, deltaTime, decay);
-        const lanes::M8 steps = LoadMask(w.steps);
+        // Compared, so the compiler knows each lane all ones or zero: a blend per value stored.
+        const lanes::M8 steps = LoadMask(w.steps) != 0;
         StoreStepped(a.forward, steps, l.forward), StoreStepped(a.forwardVelocity, steps, l.forwardVelocity);
         StoreStepped(a.turn, steps, l.turn), StoreStepped(a.turnVelocity, steps, l.turnVelocity);
         StoreStepped(a.turnAmount, steps, l.turnAmount), StoreStepped(a.forwardAmount, steps, l.forwardAmount);
