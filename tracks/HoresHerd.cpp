@@ -4,6 +4,7 @@
 #include "tracks/HoresHerd.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "boosts/BootTime_Managment.h"
@@ -175,7 +176,14 @@ struct ObjectWriter {
 // A lane's object seen from its batch: the 32 bytes of its transform from localPosition on, which
 // SceneObject keeps one after the other (position, rotation, then localScale, of which the x comes
 // along unused): eight of these rows, turned into columns, are the batch's places and turns.
-static_assert(sizeof(Vector3) == 3 * sizeof(float) && sizeof(Quaternion) == 4 * sizeof(float));
+// (SceneObject is no standard-layout class, for which offsetof is only conditionally supported:
+// GCC gives the offsets of its data members all the same, and says so with a warning.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(SceneObject, localRotation) == offsetof(SceneObject, localPosition) + 3 * sizeof(float) &&
+                  offsetof(SceneObject, localScale) == offsetof(SceneObject, localRotation) + 4 * sizeof(float),
+              "a lane reads and writes an object's transform as consecutive floats");
+#pragma GCC diagnostic pop
 LANES_INLINE lanes::F8 TransformRow(const SceneObject* o) {
     lanes::F8 row;
     std::memcpy(&row, reinterpret_cast<const char*>(&o->localPosition), sizeof row);
