@@ -351,7 +351,8 @@ struct TransformRows {
         // its Gather and are still in the nearest cache: nothing to ask ahead for.)
         if (w.track) {
             // Every horse of the batch stands under the one plain track Gather found, and still
-            // does: since then only arrivals and general forms ran, which move their own horse.
+            // does: since then only arrivals and general forms ran, which move their own horse (a
+            // horse gone on arrival is destroyed at the end of the frame).
             const Vector3 offset = w.track->localPosition;
             const TransformRows rows(l.px - offset.x, l.py - offset.y, l.pz - offset.z, l.qy, l.qw);
 #pragma GCC unroll 8

@@ -46,9 +46,10 @@ private:
     // What one frame learns of a batch, kept only while the frame needs it: place and turn, read
     // from the objects (whoever moved an object, the frame starts from there); all ones where the
     // lane runs as a lane (others keep their values: the general form, a horse gone on arrival, the
-    // empty lanes of the last batch), and the lanes that arrived. A horse's lane that does not step
-    // takes the general form until Settle has run it, and is gone after. A lane that does not step
-    // goes through the batch's sums with whatever its work holds, and they are dropped.
+    // empty lanes of the last batch), and the lanes that arrived. So a horse's lane that does not
+    // step when Settle comes to it takes the general form; an arrival whose horse goes has its step
+    // cleared there. A lane that does not step goes through the batch's sums with whatever its work
+    // holds, and they are dropped.
     // On a 32-byte boundary, so no load or store of eight lanes straddles two cache lines.
     struct alignas(32) Work {
         float px[8], py[8], pz[8], qy[8], qw[8];
