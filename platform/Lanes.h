@@ -66,6 +66,26 @@ LANES_INLINE bool Any(const M8& m) {
     return (words[0] | words[1]) != 0;
 }
 
+// Eight rows of eight floats turned into eight columns in place: afterwards r[c][k] is what
+// r[k][c] was. Pairs of rows interleaved, then pairs of pairs, then the halves swapped: on AVX the
+// 24 shuffles of an 8 × 8 transpose (unpack, shufps, perm2f128).
+LANES_INLINE void Transpose(F8 (&r)[8]) {
+    F8 t[8], u[8];
+    for (int k = 0; k < 8; k += 2) {
+        t[k] = __builtin_shufflevector(r[k], r[k + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+        t[k + 1] = __builtin_shufflevector(r[k], r[k + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+    }
+    for (int k = 0; k < 8; k += 4)
+        for (int h = 0; h < 2; ++h) {
+            u[k + 2 * h] = __builtin_shufflevector(t[k + h], t[k + h + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+            u[k + 2 * h + 1] = __builtin_shufflevector(t[k + h], t[k + h + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+        }
+    for (int c = 0; c < 4; ++c) {
+        r[c] = __builtin_shufflevector(u[c], u[c + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+        r[c + 4] = __builtin_shufflevector(u[c], u[c + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+    }
+}
+
 // The same operations on one float, so one formula serves a lane and a batch.
 LANES_INLINE float Select(bool m, float a, float b) { return m ? a : b; }
 LANES_INLINE float Abs(float a) { return __builtin_fabsf(a); }

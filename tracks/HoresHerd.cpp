@@ -4,6 +4,7 @@
 #include "tracks/HoresHerd.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "boosts/BootTime_Managment.h"
@@ -171,15 +172,69 @@ struct ObjectWriter {
         o->localRotation = {0.0f, qy, 0.0f, qw};
     }
 };
+
+// A lane's object seen from its batch: the 32 bytes of its transform from localPosition on, which
+// SceneObject keeps one after the other (position, rotation, then localScale, of which the x comes
+// along unused): eight of these rows, turned into columns, are the batch's places and turns.
+// (SceneObject is no standard-layout class, for which offsetof is only conditionally supported:
+// GCC gives the offsets of its data members all the same, and says so with a warning.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(SceneObject, localRotation) == offsetof(SceneObject, localPosition) + 3 * sizeof(float) &&
+                  offsetof(SceneObject, localScale) == offsetof(SceneObject, localRotation) + 4 * sizeof(float),
+              "a lane reads and writes an object's transform as consecutive floats");
+#pragma GCC diagnostic pop
+LANES_INLINE lanes::F8 TransformRow(const SceneObject* o) {
+    lanes::F8 row;
+    std::memcpy(&row, reinterpret_cast<const char*>(&o->localPosition), sizeof row);
+    return row;
+}
+
+// A batch's new local places and turns as its objects keep them, four floats to a row: the
+// position and a zero (the rotation's x), and the rotation (0, y, 0, w). The two rows overlap on
+// that x, both writing its zero. Lanes j and j + 4 share a register, one in each half.
+struct TransformRows {
+    typedef float F4 __attribute__((vector_size(16)));
+    lanes::F8 position[4], rotation[4];
+    LANES_INLINE TransformRows(const lanes::F8& x, const lanes::F8& y, const lanes::F8& z, const lanes::F8& qy,
+                               const lanes::F8& qw) {
+        const lanes::F8 zero{};
+        // Pairs interleaved, then pairs of pairs: as the first two steps of Transpose.
+        const lanes::F8 xy[2] = {__builtin_shufflevector(x, y, 0, 8, 1, 9, 4, 12, 5, 13),
+                                 __builtin_shufflevector(x, y, 2, 10, 3, 11, 6, 14, 7, 15)};
+        const lanes::F8 z0[2] = {__builtin_shufflevector(z, zero, 0, 8, 1, 9, 4, 12, 5, 13),
+                                 __builtin_shufflevector(z, zero, 2, 10, 3, 11, 6, 14, 7, 15)};
+        const lanes::F8 yw[2] = {__builtin_shufflevector(qy, qw, 0, 8, 1, 9, 4, 12, 5, 13),
+                                 __builtin_shufflevector(qy, qw, 2, 10, 3, 11, 6, 14, 7, 15)};
+        for (int h = 0; h < 2; ++h) {
+            position[2 * h] = __builtin_shufflevector(xy[h], z0[h], 0, 1, 8, 9, 4, 5, 12, 13);
+            position[2 * h + 1] = __builtin_shufflevector(xy[h], z0[h], 2, 3, 10, 11, 6, 7, 14, 15);
+            rotation[2 * h] = __builtin_shufflevector(zero, yw[h], 0, 8, 1, 9, 4, 12, 5, 13);
+            rotation[2 * h + 1] = __builtin_shufflevector(zero, yw[h], 2, 10, 3, 11, 6, 14, 7, 15);
+        }
+    }
+    // Lane j's rows into its object (j a constant, so the half is picked at compile time).
+    LANES_INLINE void Store(size_t j, SceneObject* o) const {
+        const lanes::F8& p = position[j % 4];
+        const lanes::F8& q = rotation[j % 4];
+        const F4 pj = j < 4 ? __builtin_shufflevector(p, p, 0, 1, 2, 3) : __builtin_shufflevector(p, p, 4, 5, 6, 7);
+        const F4 qj = j < 4 ? __builtin_shufflevector(q, q, 0, 1, 2, 3) : __builtin_shufflevector(q, q, 4, 5, 6, 7);
+        std::memcpy(reinterpret_cast<char*>(&o->localPosition), &pj, sizeof pj);
+        std::memcpy(reinterpret_cast<char*>(&o->localRotation), &qj, sizeof qj);
+    }
+};
 }  // namespace
 
 // Every object's place and turn into its lane, then the arrival test of every stepping lane,
 // `(Currat_target_pos - pos).Magnitude() < TargetRadios` as the horse writes it (the same sums in the
-// same order), eight at a time: a pass of its own, as the vector loads just after the lanes' scalar
-// stores would wait for them.
+// same order), eight at a time. A batch whose horses all stand under the herd's plain track (every
+// frame of a running herd) takes its objects' transforms as eight rows and turns them into its
+// lanes' columns; another batch (a horse moved elsewhere, a herd without a plain track) is read
+// horse by horse.
 [[gnu::target_clones("avx2", "default")]] bool HoresHerd::Gather(size_t from, size_t to, Work* work, bool& settle) {
-    using Run = Work::Run;
+    using lanes::F8;
     using lanes::Load;
+    using lanes::M8;
     const size_t n = horses_.size();
     SceneObject* const* objects = objects_.data();
     const Batch* batches = batches_.data();
@@ -192,35 +247,63 @@ struct ObjectWriter {
     bool anyGeneral = false;
     for (size_t b = from; b < to; ++b) {
         Work& w = work[b - from];
-        w.anyGeneral = false;
+        const Batch& a = batches[b];
         const size_t here = LanesOf(b, n);
-        for (size_t j = 0; j < lanes::kWidth; ++j) w.steps[j] = 0;
+        SceneObject* const* batch = objects + b * lanes::kWidth;
+        if (batch[0]->Parent() != parent || !parent) {
+            parent = batch[0]->Parent();
+            track = PlainTrack(*batch[0]);
+            if (track) offset = track->localPosition;
+        }
+        bool shared = track != nullptr;
         for (size_t j = 0; j < here; ++j) {
             const size_t i = b * lanes::kWidth + j;
             if (i < ahead) __builtin_prefetch(&objects[i + kAhead]->localPosition);
-            const SceneObject* o = objects[i];
-            if (o->Parent() != parent || !parent) {
-                parent = o->Parent();
-                track = PlainTrack(*o);
-                if (track) offset = track->localPosition;
-            }
-            if (!track || !Upright(*o)) {
-                w.run[j] = Run::General;
-                w.anyGeneral = anyGeneral = true;
-                continue;
-            }
-            const Vector3 pos = o->localPosition + offset;
-            w.px[j] = pos.x, w.py[j] = pos.y, w.pz[j] = pos.z;
-            w.qy[j] = o->localRotation.y, w.qw[j] = o->localRotation.w;
-            w.steps[j] = -1;
-            w.run[j] = Run::Lane;
+            shared &= batch[j]->Parent() == parent;
         }
-    }
-    for (size_t b = from; b < to; ++b) {
-        const Batch& a = batches[b];
-        Work& w = work[b - from];
-        const lanes::F8 dx = Load(a.tx) - Load(w.px), dy = Load(a.ty) - Load(w.py), dz = Load(a.tz) - Load(w.pz);
-        const lanes::M8 arrived = (lanes::Sqrt(dx * dx + dy * dy + dz * dz) < Load(a.radius)) & LoadMask(w.steps);
+        F8 px, py, pz;
+        M8 steps;
+        if (shared) {
+            // The lanes past the last horse take the first horse's row: their sums are dropped.
+            F8 rows[8];
+            for (size_t j = 0; j < lanes::kWidth; ++j) rows[j] = TransformRow(batch[j < here ? j : 0]);
+            lanes::Transpose(rows);
+            const M8 lane = M8{0, 1, 2, 3, 4, 5, 6, 7} < static_cast<int32_t>(here);
+            const M8 upright = (rows[3] == 0.0f) & (rows[5] == 0.0f);  // rotation x and z
+            steps = lane & upright;
+            w.anyGeneral = lanes::Any(lane & ~upright);
+            px = rows[0] + offset.x, py = rows[1] + offset.y, pz = rows[2] + offset.z;
+            lanes::Store(w.px, px), lanes::Store(w.py, py), lanes::Store(w.pz, pz);
+            lanes::Store(w.qy, rows[4]), lanes::Store(w.qw, rows[6]);
+            std::memcpy(w.steps, &steps, sizeof steps);
+            w.track = track;
+        } else {
+            w.track = nullptr;
+            w.anyGeneral = false;
+            for (size_t j = 0; j < lanes::kWidth; ++j) w.steps[j] = 0;
+            for (size_t j = 0; j < here; ++j) {
+                const SceneObject* o = batch[j];
+                if (o->Parent() != parent || !parent) {
+                    parent = o->Parent();
+                    track = PlainTrack(*o);
+                    if (track) offset = track->localPosition;
+                }
+                if (!track || !Upright(*o)) {
+                    w.anyGeneral = true;
+                    continue;
+                }
+                const Vector3 pos = o->localPosition + offset;
+                w.px[j] = pos.x, w.py[j] = pos.y, w.pz[j] = pos.z;
+                w.qy[j] = o->localRotation.y, w.qw[j] = o->localRotation.w;
+                w.steps[j] = -1;
+            }
+            // Loads just after the scalar stores wait for them: this way is not the frame's usual one.
+            px = Load(w.px), py = Load(w.py), pz = Load(w.pz);
+            steps = LoadMask(w.steps);
+        }
+        anyGeneral |= w.anyGeneral;
+        const F8 dx = Load(a.tx) - px, dy = Load(a.ty) - py, dz = Load(a.tz) - pz;
+        const M8 arrived = (lanes::Sqrt(dx * dx + dy * dy + dz * dz) < Load(a.radius)) & steps;
         std::memcpy(w.arrived, &arrived, sizeof arrived);
         const bool some = lanes::Any(arrived);
         w.anyArrived = some;
@@ -236,7 +319,6 @@ struct ObjectWriter {
 // (The Animator shows the springs from the slots: nothing to write there.)
 [[gnu::target_clones("avx2", "default")]] void HoresHerd::Step(size_t from, size_t to, Work* work, float deltaTime,
                                                                 float decay, bool write) {
-    using Run = Work::Run;
     using lanes::Load;
     using lanes::Store;
     const size_t n = horses_.size();
@@ -252,7 +334,8 @@ struct ObjectWriter {
                                Load(w.qw), Load(a.speed), Load(a.moving), Load(a.stationary), Load(a.forward),
                                Load(a.forwardVelocity), Load(a.turn), Load(a.turnVelocity), {}, {}};
         horse_lane::Step(l, deltaTime, decay);
-        const lanes::M8 steps = LoadMask(w.steps);
+        // Compared, so the compiler knows each lane all ones or zero: a blend per value stored.
+        const lanes::M8 steps = LoadMask(w.steps) != 0;
         StoreStepped(a.forward, steps, l.forward), StoreStepped(a.forwardVelocity, steps, l.forwardVelocity);
         StoreStepped(a.turn, steps, l.turn), StoreStepped(a.turnVelocity, steps, l.turnVelocity);
         StoreStepped(a.turnAmount, steps, l.turnAmount), StoreStepped(a.forwardAmount, steps, l.forwardAmount);
@@ -266,13 +349,29 @@ struct ObjectWriter {
         // Unrolled, so each lane's values come straight out of the registers: loads from the
         // batch's lines just stored would wait for the stores. (The chunk's objects were read by
         // its Gather and are still in the nearest cache: nothing to ask ahead for.)
+        if (w.track) {
+            // Every horse of the batch stands under the one plain track Gather found, and still
+            // does: since then only arrivals and general forms ran, which move their own horse (a
+            // horse gone on arrival is destroyed at the end of the frame).
+            const Vector3 offset = w.track->localPosition;
+            const TransformRows rows(l.px - offset.x, l.py - offset.y, l.pz - offset.z, l.qy, l.qw);
+#pragma GCC unroll 8
+            for (size_t j = 0; j < lanes::kWidth; ++j) {
+                if (j >= here) break;
+                const size_t i = b * lanes::kWidth + j;
+                if (!w.steps[j]) continue;
+                rows.Store(j, objects[i]);
+                // The held sprint of the speed boost and the fast horse (HoldsSprint, from the slot).
+                if (sprints && (boost || a.fast[j])) horses[i]->HoldSprint();
+            }
+            continue;
+        }
 #pragma GCC unroll 8
         for (size_t j = 0; j < lanes::kWidth; ++j) {
             if (j >= here) break;
             const size_t i = b * lanes::kWidth + j;
-            if (w.run[j] != Run::Lane) continue;
+            if (!w.steps[j]) continue;
             writer.Write(objects[i], l.px[j], l.py[j], l.pz[j], l.qy[j], l.qw[j]);
-            // The held sprint of the speed boost and the fast horse (HoldsSprint, from the slot).
             if (sprints && (boost || a.fast[j])) horses[i]->HoldSprint();
         }
     }
@@ -281,7 +380,6 @@ struct ObjectWriter {
 // The new places and turns of the batches from `fromBatch` on into their objects, and their held
 // sprints, in horse order: a pass of its own once the whole herd has stepped.
 void HoresHerd::Write(size_t fromBatch, const Work* work) {
-    using Run = Work::Run;
     const size_t n = horses_.size();
     SceneObject* const* objects = objects_.data();
     HoresController* const* horses = horses_.data();
@@ -293,7 +391,7 @@ void HoresHerd::Write(size_t fromBatch, const Work* work) {
         if (i < ahead) __builtin_prefetch(&objects[i + kAhead]->localPosition, 1);
         const size_t b = i / lanes::kWidth, j = i % lanes::kWidth;
         const Work& w = work[b - fromBatch];
-        if (w.run[j] != Run::Lane) continue;
+        if (!w.steps[j]) continue;
         writer.Write(objects[i], w.px[j], w.py[j], w.pz[j], w.qy[j], w.qw[j]);
         if (boost || batches[b].fast[j]) horses[i]->HoldSprint();
     }
@@ -336,18 +434,16 @@ void HoresHerd::Update() {
 // other. Neither changes another horse's values, and an arrival's new target and radius are its
 // slot's. Most frames and batches have neither.
 void HoresHerd::Settle(size_t from, size_t to, Work* work) {
-    using Run = Work::Run;
     const size_t n = horses_.size();
     for (size_t b = from; b < to; ++b) {
         Work& w = work[b - from];
         if (!w.anyArrived && !w.anyGeneral) continue;
         for (size_t j = 0; j < lanes::kWidth && b * lanes::kWidth + j < n; ++j) {
             HoresController* h = horses_[b * lanes::kWidth + j];
-            if (w.run[j] == Run::General) {
+            if (!w.steps[j]) {
                 h->Update();  // the general form, one horse at a time
             } else if (w.arrived[j] && !h->Arrive()) {
-                w.run[j] = Run::Gone;
-                w.steps[j] = 0;
+                w.steps[j] = 0;  // gone
             }
         }
     }

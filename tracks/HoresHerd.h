@@ -46,13 +46,16 @@ private:
     // What one frame learns of a batch, kept only while the frame needs it: place and turn, read
     // from the objects (whoever moved an object, the frame starts from there); all ones where the
     // lane runs as a lane (others keep their values: the general form, a horse gone on arrival, the
-    // empty lanes of the last batch), the lanes that arrived, and how each runs. A lane that does
-    // not step goes through the batch's sums with whatever its work holds, and they are dropped.
+    // empty lanes of the last batch), and the lanes that arrived. So a horse's lane that does not
+    // step when Settle comes to it takes the general form; an arrival whose horse goes has its step
+    // cleared there. A lane that does not step goes through the batch's sums with whatever its work
+    // holds, and they are dropped.
     // On a 32-byte boundary, so no load or store of eight lanes straddles two cache lines.
     struct alignas(32) Work {
         float px[8], py[8], pz[8], qy[8], qw[8];
         int32_t steps[8], arrived[8];
-        enum class Run : uint8_t { Lane, General, Gone } run[8];
+        // The plain track every horse of the batch stands under, or null when they stand apart.
+        const SceneObject* track;
         bool anyArrived;  // a lane of this batch arrived
         bool anyGeneral;  // a lane of this batch takes the general form
     };

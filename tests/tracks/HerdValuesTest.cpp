@@ -287,3 +287,65 @@ TEST_F(HerdValuesTest, LanesOfEveryChunkMoveAlikeWhereverTheGeneralFormIs) {
         }
     }
 }
+
+// A horse moved under another parent stays in its herd and runs from where it now stands: its
+// batch's lanes cannot all take the herd's track for theirs. Each horse moves straight toward its
+// target by its frame's step in the world, the moved one under its new parent included.
+TEST_F(HerdValuesTest, AHorseMovedUnderAnotherParentRunsFromThere) {
+    struct Case {
+        const char* parent;
+        std::function<SceneObject*(Scene&)> make;
+    };
+    const Case cases[] = {
+        {"another plain track", [](Scene& s) {
+             SceneObject* p = s.CreateObject("Other");
+             p->localPosition = {30, 0, -20};
+             return p;
+         }},
+        {"a turned root", [](Scene& s) {
+             SceneObject* p = s.CreateObject("Turned");
+             p->localPosition = {-10, 0, 4};
+             p->SetEulerAngles({0, 30, 0});
+             return p;
+         }},
+        {"a child of a root", [](Scene& s) {
+             SceneObject* root = s.CreateObject("Root");
+             root->localPosition = {6, 0, 6};
+             return s.CreateObject("Child", root);
+         }},
+        {"no parent", [](Scene&) -> SceneObject* { return nullptr; }},
+    };
+    constexpr size_t kHorses = 10;  // two batches
+    int made = 0;
+    for (const Case& c : cases)
+        for (const size_t moved : {size_t{2}, size_t{9}}) {
+            SCOPED_TRACE(std::string(c.parent) + ", horse " + std::to_string(moved));
+            const std::string k = std::to_string(++made);
+            track = MakeTrack("Track_" + k, "Meadow" + k, {2, 0, 1});
+            Run(kFrame);  // a new track's first horse
+            while (Horses().size() < kHorses) Spawn({0, 0, 0});
+            Run(kFrame);
+            const auto horses = Horses();
+            HoresHerd* herd = HerdOf(horses.at(0));
+            ASSERT_EQ(herd->Size(), kHorses);
+            for (size_t i = 0; i < kHorses; ++i) {
+                HoresController* h = horses[i];
+                h->SlowRun();
+                h->TargetRadios = 0.1f;
+                h->Object()->localPosition = {static_cast<float>(i), 0, -2};
+                h->Object()->localRotation = Quaternion::Identity();
+                h->Currat_target_pos = Vector3{100, 0, 80};
+            }
+            SceneObject* parent = c.make(scene);
+            horses[moved]->Object()->SetParent(parent);
+            ASSERT_EQ(herd->Size(), kHorses);
+            std::vector<Vector3> before;
+            for (HoresController* h : horses) before.push_back(h->Object()->Position());
+            Run(kFrame);
+            for (size_t i = 0; i < kHorses; ++i) {
+                const Vector3 expected = Vector3::MoveTowards(before[i], Vector3{100, 0, 80}, kFrame * horses[i]->Speed);
+                EXPECT_NEAR((horses[i]->Object()->Position() - expected).Magnitude(), 0.0f, 1e-5f) << "horse " << i;
+            }
+            EXPECT_EQ(horses[moved]->Object()->Parent(), parent);
+        }
+}
