@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -89,6 +90,15 @@ inline F4 LanesAt(const Vector3& v) {
     std::memcpy(&r, reinterpret_cast<const unsigned char*>(&v), sizeof r);
     return r;
 }
+// It is read at an object's position and scale: both are followed by four more bytes of the object.
+// (SceneObject is no standard-layout class, for which offsetof is only conditionally supported:
+// GCC gives the offsets of its data members all the same, and says so with a warning.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(SceneObject, localPosition) + sizeof(F4) <= sizeof(SceneObject) &&
+                  offsetof(SceneObject, localScale) + sizeof(F4) <= sizeof(SceneObject),
+              "a transform vector is read as four floats from within its object");
+#pragma GCC diagnostic pop
 // The lanes of a mask as bits, x in bit 0: one instruction where the processor has four-float ones.
 constexpr int kX = 1, kZ = 4, kXYZ = 7;
 inline int Bits(M4 m) {

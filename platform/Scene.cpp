@@ -267,7 +267,7 @@ bool Scene::HasTimer(const Component* owner, std::string_view name) const {
 }
 
 void Scene::RunTimers() {
-    while (!timerQueue_.empty() && timerQueue_.top().due <= time_ + 1e-9) {
+    while (TimerDue()) {
         const Due d = timerQueue_.top();
         timerQueue_.pop();
         auto it = timers_.find(d.id);
@@ -500,7 +500,7 @@ void Scene::Frame(float deltaTime) {
     if (!pendingStart_.empty()) RunPendingStarts();
 
     RunUpdates();
-    if (!timerQueue_.empty() && timerQueue_.top().due <= time_ + 1e-9) RunTimers();
+    if (TimerDue()) RunTimers();
     SdkEvents::Deliver(time_);  // SDK notifications go with the due timers
     // Most frames of a running game have no routine and nothing to destroy.
     if (!routines_.empty()) RunRoutines(true);

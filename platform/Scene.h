@@ -163,6 +163,8 @@ private:
     // The frame calls of updaters [from, n), each checked as it comes (after the list went stale).
     void RunCheckedUpdates(size_t from, size_t n);
     void RunTimers();
+    // A timer's time has come (the queue is in due order), allowing for the sum of frame times.
+    bool TimerDue() const { return !timerQueue_.empty() && timerQueue_.top().due <= time_ + 1e-9; }
     void RunRoutines(bool frameWaiters);
     void ResumeRoutine(RoutineSlot& slot);
     void FlushDestroys();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "TrackTestScene.h"
 #include "tracks/HoresHerd.h"
@@ -30,6 +31,14 @@ protected:
         return Horses().back();
     }
     static HoresHerd* HerdOf(const HoresController* h) { return h->Object()->Parent()->GetComponent<HoresHerd>(); }
+    // A new track of its own (`key` tells it from the others) with `n` horses, one frame run.
+    std::vector<HoresController*> TrackOfHorses(const std::string& key, size_t n) {
+        track = MakeTrack("Track_" + key, "Meadow" + key, {2, 0, 1});
+        Run(kFrame);  // a new track's first horse
+        while (Horses().size() < n) Spawn({0, 0, 0});
+        Run(kFrame);
+        return Horses();
+    }
 };
 
 // The values a horse's frame reads, with a value distinct per horse `i`.
@@ -262,12 +271,7 @@ TEST_F(HerdValuesTest, LanesOfEveryChunkMoveAlikeWhereverTheGeneralFormIs) {
     int made = 0;
     for (const int general : {-1, 3, 70, 149}) {
         SCOPED_TRACE("general form at " + std::to_string(general));
-        const std::string k = std::to_string(++made);
-        track = MakeTrack("Track_" + k, "Meadow" + k, {2, 0, 1});
-        Run(kFrame);  // a new track's first horse
-        while (Horses().size() < kHorses) Spawn({0, 0, 0});
-        Run(kFrame);
-        const auto horses = Horses();
+        const auto horses = TrackOfHorses(std::to_string(++made), kHorses);
         ASSERT_EQ(HerdOf(horses.at(0))->Size(), static_cast<size_t>(kHorses));
         for (int i = 0; i < static_cast<int>(kHorses); ++i) {
             HoresController* h = horses[static_cast<size_t>(i)];
@@ -320,12 +324,7 @@ TEST_F(HerdValuesTest, AHorseMovedUnderAnotherParentRunsFromThere) {
     for (const Case& c : cases)
         for (const size_t moved : {size_t{2}, size_t{9}}) {
             SCOPED_TRACE(std::string(c.parent) + ", horse " + std::to_string(moved));
-            const std::string k = std::to_string(++made);
-            track = MakeTrack("Track_" + k, "Meadow" + k, {2, 0, 1});
-            Run(kFrame);  // a new track's first horse
-            while (Horses().size() < kHorses) Spawn({0, 0, 0});
-            Run(kFrame);
-            const auto horses = Horses();
+            const auto horses = TrackOfHorses(std::to_string(++made), kHorses);
             HoresHerd* herd = HerdOf(horses.at(0));
             ASSERT_EQ(herd->Size(), kHorses);
             for (size_t i = 0; i < kHorses; ++i) {
