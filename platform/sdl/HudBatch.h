@@ -7,15 +7,18 @@
 #include "platform/Math.h"
 #include "platform/sdl/TextureAtlas.h"
 
-struct HudVertex {
+// A HUD vertex, its colour as bytes (HudVertex, as the HUD is built) or as floats (HudLayerVertex).
+template <typename Colour>
+struct HudVertexOf {
     float x, y, u, v;
-    uint8_t r, g, b, a;
+    Colour r, g, b, a;
     // 0 texture, 1 glyph, 2 rounded rectangle, 3 soft shadow, 4 plain (the colour as it is), 5 rounded
     // rectangle over its own black soft shadow
     float mode;
     float p0, p1, p2, p3;
     float drop = 0, softness = 0, shadowAlpha = 0;  // mode 5's shadow
 };
+using HudVertex = HudVertexOf<uint8_t>;
 
 // A box (window pixels) that quad `quad` (its index, six vertices each) paints opaque at every pixel.
 struct HudCover {

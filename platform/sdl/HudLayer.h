@@ -23,13 +23,7 @@
 
 // A HUD vertex with its colour as floats: a piece of a quad cut part-way down its gradient takes the
 // colour between its top's and bottom's exactly, which a byte could not hold.
-struct HudLayerVertex {
-    float x, y, u, v;
-    float r, g, b, a;
-    float mode;
-    float p0, p1, p2, p3;
-    float drop, softness, shadowAlpha;
-};
+using HudLayerVertex = HudVertexOf<float>;
 
 // A rectangle of whole pixels (bottom-left origin), x0 <= x < x1, y0 <= y < y1.
 struct HudPixelBox {

@@ -148,20 +148,16 @@ void main() {
 // The attributes of the HUD's shaders from a buffer of `Vertex` (HudVertex or HudLayerVertex).
 template <typename Vertex>
 void Attributes(GLenum colourType, GLboolean normalised) {
-    const GLsizei stride = sizeof(Vertex);
-    auto at = [](size_t offset) { return reinterpret_cast<void*>(offset); };
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, u)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, colourType, normalised, stride, at(offsetof(Vertex, r)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, mode)));
-    glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, p0)));
-    glEnableVertexAttribArray(5);
-    glVertexAttribPointer(5, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, drop)));
+    auto attribute = [](GLuint index, GLint size, GLenum type, GLboolean norm, size_t offset) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, size, type, norm, sizeof(Vertex), reinterpret_cast<void*>(offset));
+    };
+    attribute(0, 2, GL_FLOAT, GL_FALSE, offsetof(Vertex, x));
+    attribute(1, 2, GL_FLOAT, GL_FALSE, offsetof(Vertex, u));
+    attribute(2, 4, colourType, normalised, offsetof(Vertex, r));
+    attribute(3, 1, GL_FLOAT, GL_FALSE, offsetof(Vertex, mode));
+    attribute(4, 4, GL_FLOAT, GL_FALSE, offsetof(Vertex, p0));
+    attribute(5, 3, GL_FLOAT, GL_FALSE, offsetof(Vertex, drop));
 }
 }  // namespace
 
