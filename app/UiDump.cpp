@@ -36,7 +36,7 @@ nlohmann::json DumpUi(const Scene& scene) {
             const UiRect r = Canvas::RectOf(*e);
             j["rect"] = {r.x, r.y, r.w, r.h};
             // A turned element (the guide's hand): degrees about the axis out of the screen.
-            if (!(e->localRotation == Quaternion{})) j["turn"] = e->localRotation.EulerAngles().z;
+            if (!(e->Local().rotation == Quaternion{})) j["turn"] = e->Local().rotation.EulerAngles().z;
         }
         if (auto* t = e->GetComponent<Text>()) j["text"] = t->text;
         if (auto* s = e->GetComponent<Slider>()) {

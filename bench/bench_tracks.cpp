@@ -177,13 +177,13 @@ public:
         SceneObject* waypoints = scene_.CreateObject("Waypoints", track);
         for (int k = 0; k < kLoopSize; ++k) {
             SceneObject* w = scene_.CreateObject(std::string("W").append(std::to_string(k)), waypoints);
-            w->localPosition = kLoop[k];
+            w->Local().position = kLoop[k];
             map_->Targets.push_back(w);
         }
         map_->SpawnPos = scene_.CreateObject("SpawnPos", track);
-        map_->SpawnPos->localPosition = {-2.5f, 0, -6.5f};
+        map_->SpawnPos->Local().position = {-2.5f, 0, -6.5f};
         SceneObject* line = scene_.CreateObject("FinishLine", track);
-        line->localPosition = {0, 0, -5};
+        line->Local().position = {0, 0, -5};
         auto* box = line->AddComponent<BoxCollider>();
         box->isTrigger = true;
         box->center = {0, 0.75f, 0};
@@ -224,7 +224,7 @@ private:
         h->AddComponent<HoresController>();
         for (float z : {0.6f, -0.6f}) {
             SceneObject* foot = scene_.CreateObject("Foot", h);
-            foot->localPosition = {0, 0.2f, z};
+            foot->Local().position = {0, 0.2f, z};
             auto* s = foot->AddComponent<SphereCollider>();
             s->isTrigger = true;
             s->radius = 0.12f;

@@ -25,13 +25,13 @@ namespace {
 // TransformPoint(local), Rotation() and LossyScale() of an object in one walk up its parents, each
 // composed in the same order as those calls, so the numbers are theirs.
 void WorldFrame(const SceneObject& o, Vector3 local, Vector3& point, Quaternion& rotation, Vector3& scale) {
-    point = o.localRotation * Vector3::Scale(local, o.localScale) + o.localPosition;
-    rotation = o.localRotation;
-    scale = o.localScale;
+    point = o.Local().rotation * Vector3::Scale(local, o.Local().scale) + o.Local().position;
+    rotation = o.Local().rotation;
+    scale = o.Local().scale;
     for (const SceneObject* p = o.Parent(); p; p = p->Parent()) {
-        point = p->localRotation * Vector3::Scale(point, p->localScale) + p->localPosition;
-        rotation = p->localRotation * rotation;
-        scale = Vector3::Scale(scale, p->localScale);
+        point = p->Local().rotation * Vector3::Scale(point, p->Local().scale) + p->Local().position;
+        rotation = p->Local().rotation * rotation;
+        scale = Vector3::Scale(scale, p->Local().scale);
     }
 }
 
@@ -84,21 +84,16 @@ typedef int32_t M4 __attribute__((vector_size(16)));  // a lane mask: all ones o
 
 inline F4 Lanes(Vector3 v) { return F4{v.x, v.y, v.z, 0.0f}; }
 // A vector of an object's transform in one load: its three lanes and, in the spare lane, the four
-// bytes that follow it in the object (the next member), which no test reads (see Bits).
+// bytes that follow it in the object's node (the next member), which no test reads (see Bits).
 inline F4 LanesAt(const Vector3& v) {
     F4 r;
     std::memcpy(&r, reinterpret_cast<const unsigned char*>(&v), sizeof r);
     return r;
 }
-// It is read at an object's position and scale: both are followed by four more bytes of the object.
-// (SceneObject is no standard-layout class, for which offsetof is only conditionally supported:
-// GCC gives the offsets of its data members all the same, and says so with a warning.)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-static_assert(offsetof(SceneObject, localPosition) + sizeof(F4) <= sizeof(SceneObject) &&
-                  offsetof(SceneObject, localScale) + sizeof(F4) <= sizeof(SceneObject),
-              "a transform vector is read as four floats from within its object");
-#pragma GCC diagnostic pop
+// It is read at an object's position and scale: both are followed by four more bytes of its node.
+static_assert(offsetof(TransformNode, local) + offsetof(Transform, position) + sizeof(F4) <= sizeof(TransformNode) &&
+                  offsetof(TransformNode, local) + offsetof(Transform, scale) + sizeof(F4) <= sizeof(TransformNode),
+              "a transform vector is read as four floats from within its node");
 // The lanes of a mask as bits, x in bit 0: one instruction where the processor has four-float ones.
 constexpr int kX = 1, kZ = 4, kXYZ = 7;
 inline int Bits(M4 m) {
@@ -126,13 +121,13 @@ bool IsOne(const Vector3& s) { return s == Vector3::One(); }
 // One walk up the parents instead of three (position, rotation, scale); plain offsets where the
 // parents neither turn nor scale, as tracks do.
 Pose WorldPose(const SceneObject& o) {
-    Pose w{o.localPosition, o.localRotation, o.localScale};
+    Pose w{o.Local().position, o.Local().rotation, o.Local().scale};
     for (const SceneObject* p = o.Parent(); p; p = p->Parent()) {
-        const bool turns = !IsIdentity(p->localRotation), scales = !IsOne(p->localScale);
-        const Vector3 scaled = scales ? Vector3::Scale(w.p, p->localScale) : w.p;
-        w.p = (turns ? p->localRotation * scaled : scaled) + p->localPosition;
-        if (turns) w.q = p->localRotation * w.q;
-        if (scales) w.s = Vector3::Scale(w.s, p->localScale);
+        const bool turns = !IsIdentity(p->Local().rotation), scales = !IsOne(p->Local().scale);
+        const Vector3 scaled = scales ? Vector3::Scale(w.p, p->Local().scale) : w.p;
+        w.p = (turns ? p->Local().rotation * scaled : scaled) + p->Local().position;
+        if (turns) w.q = p->Local().rotation * w.q;
+        if (scales) w.s = Vector3::Scale(w.s, p->Local().scale);
     }
     return w;
 }
@@ -365,9 +360,9 @@ int CellIndex(float v, float origin, float invCell, int count) {
 void ColliderBoxInBody(const Collider& c, const SceneObject* body, Vector3& center, Vector3& half, bool& plain) {
     Pose rel{c.center, Quaternion::Identity(), {1, 1, 1}};
     for (const SceneObject* o = c.Object(); o && o != body; o = o->Parent()) {
-        rel.p = o->localRotation * Vector3::Scale(o->localScale, rel.p) + o->localPosition;
-        rel.q = o->localRotation * rel.q;
-        rel.s = Vector3::Scale(o->localScale, rel.s);
+        rel.p = o->Local().rotation * Vector3::Scale(o->Local().scale, rel.p) + o->Local().position;
+        rel.q = o->Local().rotation * rel.q;
+        rel.s = Vector3::Scale(o->Local().scale, rel.s);
     }
     const Aabb b = BoxUnder(Pose{{}, rel.q, rel.s}, {}, HalfExtents(c));
     plain = IsIdentity(rel.q) && IsOne(rel.s) && (c.AsSphere() || dynamic_cast<const BoxCollider*>(&c));
@@ -516,18 +511,18 @@ constexpr uint32_t kFarGroup = 256;
     const SceneObject* const* objects = st.groupObjects.data();
     const uint32_t ahead = g.end - g.first >= kFarGroup ? g.first + kAhead : g.end;
     for (uint32_t b = g.end; b-- > g.first;) {
-        if (b >= ahead) __builtin_prefetch(&objects[b - kAhead]->localPosition);
+        if (b >= ahead) __builtin_prefetch(&objects[b - kAhead]->Local().position);
         const SceneObject& o = *objects[b];
         // Another parent, a tilt or another scale than the group's reach was measured at: the general
         // way. Compared as numbers, so a zero spelt negative is a zero and a lane not a number differs.
         F4 turn;
-        std::memcpy(&turn, &o.localRotation, sizeof turn);
-        if (o.Parent() != root || (Bits(turn == 0.0f) & (kX | kZ)) != (kX | kZ) || !AllXYZ(LanesAt(o.localScale) == scale)) {
+        std::memcpy(&turn, &o.Local().rotation, sizeof turn);
+        if (o.Parent() != root || (Bits(turn == 0.0f) & (kX | kZ)) != (kX | kZ) || !AllXYZ(LanesAt(o.Local().scale) == scale)) {
             loose[looseCount++] = b;
             continue;
         }
         // As WorldPose composes it under a root that neither turns nor scales.
-        const F4 p = LanesAt(o.localPosition) + at;
+        const F4 p = LanesAt(o.Local().position) + at;
         const F4 lo = p + lowCorner, hi = p + highCorner;
         boxMin = Min(boxMin, lo);
         boxMax = Max(boxMax, hi);
@@ -555,11 +550,11 @@ void StepGroups(WorldState& st, std::vector<Pair>& now) {
         // The root is read only while its first body is still under it: a root all its bodies have
         // left may be gone (its bodies' colliders tell of their own end, a bare root does not).
         const SceneObject* root = g.finite && st.groupObjects[g.first]->Parent() == g.root ? g.root : nullptr;
-        if (!root || root->Parent() || !IsIdentity(root->localRotation) || !IsOne(root->localScale)) {
+        if (!root || root->Parent() || !IsIdentity(root->Local().rotation) || !IsOne(root->Local().scale)) {
             for (uint32_t b = g.first; b < g.end; ++b) st.loose.Add(b);
             continue;
         }
-        const Vector3 offset = root->localPosition;
+        const Vector3 offset = root->Local().position;
         const uint32_t looseFrom = st.loose.size;
         Aabb all;
         ScanGroup(st, g, offset, looseFrom, all);
@@ -584,14 +579,14 @@ void StepGroups(WorldState& st, std::vector<Pair>& now) {
             // Its own reach box, then its bounds against what they touch.
             const WorldState::Reach& r = st.reaches[b];
             const SceneObject& o = *st.groupObjects[b];
-            const Vector3 p = o.localPosition + offset;
+            const Vector3 p = o.Local().position + offset;
             const Aabb reach = ReachBox(p, r.reach, r.low, r.high);
             std::optional<BoxesUnder> under;
             std::optional<Aabb> bounds;
             st.candidates.clear();
             for (size_t k = 0; k < g.bounds.size(); ++k) {
                 if (!Touch(g.bounds[k], reach)) continue;
-                if (!bounds) bounds = under.emplace(Pose{p, o.localRotation, o.localScale})(r.center, r.half);
+                if (!bounds) bounds = under.emplace(Pose{p, o.Local().rotation, o.Local().scale})(r.center, r.half);
                 if (Touch(g.bounds[k], *bounds)) st.candidates.push_back(g.statics[k]);
             }
             if (!st.candidates.empty()) TestCandidates(st, r.first, r.count, *under, now);
@@ -784,7 +779,7 @@ void PhysicsWorld::RebuildStatic() {
             WorldState::Group g;
             g.root = rootOf(members.front());
             g.first = static_cast<uint32_t>(st.bodies.size());
-            g.scale = members.front().object->localScale;
+            g.scale = members.front().object->Local().scale;
             for (const Body& b : members) {
                 WorldState::Reach r;
                 ReachAt(b, g.scale, r.reach, r.low, r.high);
@@ -915,11 +910,11 @@ void PhysicsWorld::Step(Scene& scene) {
                 const SceneObject* parent = o.Parent();
                 if (parent != lastParent) {
                     lastParent = parent;
-                    plainParent = !parent || (!parent->Parent() && IsIdentity(parent->localRotation) && IsOne(parent->localScale));
-                    parentOffset = parent ? parent->localPosition : Vector3{};
+                    plainParent = !parent || (!parent->Parent() && IsIdentity(parent->Local().rotation) && IsOne(parent->Local().scale));
+                    parentOffset = parent ? parent->Local().position : Vector3{};
                 }
-                if (plainParent && o.localRotation.x == 0 && o.localRotation.z == 0 && o.localScale == clear.scale &&
-                    Within(o.localPosition + parentOffset, clear.at, kClearMargin))
+                if (plainParent && o.Local().rotation.x == 0 && o.Local().rotation.z == 0 && o.Local().scale == clear.scale &&
+                    Within(o.Local().position + parentOffset, clear.at, kClearMargin))
                     return;
             }
             const Pose pose = WorldPose(*body.object);

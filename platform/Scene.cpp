@@ -34,7 +34,7 @@ SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
     auto obj = std::make_unique<SceneObject>(this, std::move(name));
     SceneObject* raw = obj.get();
     if (parent) {
-        raw->parent_ = parent;
+        raw->node_->parent = parent;
         raw->activeInHierarchy_ = parent->activeInHierarchy_ && raw->activeSelf_;
         parent->children_.push_back(std::move(obj));
     } else {
@@ -48,9 +48,7 @@ void CloneInto(Scene& scene, const SceneObject& from, SceneObject* parent, Objec
                std::vector<std::pair<const Component*, Component*>>& comps, SceneObject*& out) {
     SceneObject* copy = scene.CreateObject(from.name, parent);
     copy->tag = from.tag;
-    copy->localPosition = from.localPosition;
-    copy->localRotation = from.localRotation;
-    copy->localScale = from.localScale;
+    copy->Local() = from.Local();
     if (!from.ActiveSelf()) copy->SetActive(false);
     remap.Add(&from, copy);
     for (auto& c : from.Components()) {
@@ -84,8 +82,8 @@ SceneObject* Scene::Instantiate(const SceneObject& original, Vector3 position, Q
                                 SceneObject* parent) {
     ++building_;
     SceneObject* copy = Instantiate(original, nullptr);
-    copy->localPosition = position;
-    copy->localRotation = rotation;
+    copy->Local().position = position;
+    copy->Local().rotation = rotation;
     if (parent) copy->SetParent(parent, true);
     --building_;
     if (building_ == 0) EndBuild();
@@ -360,7 +358,7 @@ void Scene::DestroyNow(SceneObject* object) {
             CancelTimers(c);
             StopRoutines(c);
         }
-    auto& siblings = object->parent_ ? object->parent_->children_ : roots_;
+    auto& siblings = object->Parent() ? object->Parent()->children_ : roots_;
     // From the back: what goes is most often the newest child (a floating label under the canvas).
     auto it = std::find_if(siblings.rbegin(), siblings.rend(), [&](auto& p) { return p.get() == object; });
     if (it != siblings.rend()) {
@@ -397,7 +395,7 @@ void Scene::FlushDestroys() {
         std::unordered_set<SceneObject*> set(batch.begin(), batch.end());
         for (SceneObject* o : batch) {
             bool underAnother = false;
-            for (SceneObject* p = o->parent_; p; p = p->parent_)
+            for (SceneObject* p = o->Parent(); p; p = p->Parent())
                 if (set.count(p)) underAnother = true;
             if (!underAnother && set.erase(o)) DestroyNow(o);
         }

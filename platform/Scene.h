@@ -126,6 +126,10 @@ public:
     void StartRoutine(Component* owner, Routine routine);
     void StopRoutines(Component* owner);
     uint64_t NextObjectId() { return ++nextObjectId_; }
+    // How many times an object's transform node has moved (SceneObject::KeepNodeAt): a system that
+    // holds node addresses looks them up again when this has changed.
+    uint64_t NodeMoves() const { return nodeMoves_; }
+    void NodeMoved() { ++nodeMoves_; }
     std::vector<std::unique_ptr<SceneObject>>& RootStorage() { return roots_; }
 
     // Runs a component call, logging an exception with the object's name instead of stopping.
@@ -226,6 +230,7 @@ private:
     RoutineSlot* resuming_ = nullptr;
     double fixedAccumulator_ = 0.0;
     uint64_t nextObjectId_ = 0;
+    uint64_t nodeMoves_ = 0;
 };
 
 #include "platform/Log.h"

@@ -200,9 +200,9 @@ void SceneLoader::BuildObject(const json& j, const std::string& where, SceneObje
     SceneObject* o = scene_.CreateObject(f.String("name"), parent);
     built_.emplace_back(o, where);
     o->tag = f.String("tag", "Untagged");
-    o->localPosition = f.Vec3("position", {});
-    o->localRotation = Quaternion::Euler(f.Vec3("rotation", {}));
-    o->localScale = f.Vec3("scale", {1, 1, 1});
+    o->Local().position = f.Vec3("position", {});
+    o->Local().rotation = Quaternion::Euler(f.Vec3("rotation", {}));
+    o->Local().scale = f.Vec3("scale", {1, 1, 1});
     if (!f.Bool("active", true)) o->SetActive(false);
     for (Fields& c : f.List("components")) {
         const std::string type = c.String("type");

@@ -33,6 +33,8 @@ void SceneObject::operator delete(void* p, std::size_t size, std::align_val_t al
     ObjectPool().deallocate(p, size, static_cast<std::size_t>(align));
 }
 
+static_assert(sizeof(TransformNode*) + sizeof(TransformNode) <= 64, "an object's node and its address fill its first line");
+
 SceneObject::SceneObject(Scene* scene, std::string n) : name(std::move(n)), scene_(scene) {
     id_ = scene_ ? scene_->NextObjectId() : 0;
 }
@@ -46,7 +48,7 @@ SceneObject* SceneObject::Child(int index) const {
 
 void SceneObject::ChangeActive(bool active) {
     activeSelf_ = active;
-    RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+    RefreshActive(Parent() ? Parent()->activeInHierarchy_ : true);
 }
 
 void SceneObject::RefreshActive(bool parentActive) {
@@ -59,34 +61,34 @@ void SceneObject::RefreshActive(bool parentActive) {
 }
 
 void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
-    if (parent == parent_ || parent == this) return;
+    if (parent == Parent() || parent == this) return;
     const Vector3 worldPos = Position();
     const Quaternion worldRot = Rotation();
     const Vector3 worldScale = LossyScale();
 
     std::unique_ptr<SceneObject> self;
-    auto& from = parent_ ? parent_->children_ : scene_->RootStorage();
+    auto& from = Parent() ? Parent()->children_ : scene_->RootStorage();
     auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == this; });
     if (it == from.end()) return;
     self = std::move(*it);
     from.erase(it);
-    parent_ = parent;
-    auto& to = parent_ ? parent_->children_ : scene_->RootStorage();
+    node_->parent = parent;
+    auto& to = Parent() ? Parent()->children_ : scene_->RootStorage();
     to.push_back(std::move(self));
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
-        Vector3 ps = parent_ ? parent_->LossyScale() : Vector3::One();
-        localScale = {ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+        Vector3 ps = Parent() ? Parent()->LossyScale() : Vector3::One();
+        Local().scale = {ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
                       ps.z != 0 ? worldScale.z / ps.z : 0};
     }
-    RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+    RefreshActive(Parent() ? Parent()->activeInHierarchy_ : true);
 }
 
 int SceneObject::SiblingIndex() const {
-    if (!parent_) return 0;
-    for (size_t i = 0; i < parent_->children_.size(); ++i)
-        if (parent_->children_[i].get() == this) return static_cast<int>(i);
+    if (!Parent()) return 0;
+    for (size_t i = 0; i < Parent()->children_.size(); ++i)
+        if (Parent()->children_[i].get() == this) return static_cast<int>(i);
     return -1;
 }
 
@@ -109,53 +111,61 @@ SceneObject* SceneObject::FindChild(std::string_view nameOrPath) const {
     return nullptr;
 }
 
-std::string SceneObject::Path() const { return parent_ ? parent_->Path() + "/" + name : name; }
+std::string SceneObject::Path() const { return Parent() ? Parent()->Path() + "/" + name : name; }
 
 Vector3 SceneObject::Position() const {
-    if (!parent_) return localPosition;
-    return parent_->TransformPoint(localPosition);
+    if (!Parent()) return Local().position;
+    return Parent()->TransformPoint(Local().position);
 }
 
 Vector3 SceneObject::TransformPoint(Vector3 local) const {
     const SceneObject* o = this;
     Vector3 p = local;
     while (o) {
-        p = o->localRotation * Vector3::Scale(p, o->localScale) + o->localPosition;
-        o = o->parent_;
+        p = o->Local().rotation * Vector3::Scale(p, o->Local().scale) + o->Local().position;
+        o = o->Parent();
     }
     return p;
 }
 
 Vector3 SceneObject::LossyScale() const {
-    Vector3 s = localScale;
-    for (const SceneObject* o = parent_; o; o = o->parent_) s = Vector3::Scale(s, o->localScale);
+    Vector3 s = Local().scale;
+    for (const SceneObject* o = Parent(); o; o = o->Parent()) s = Vector3::Scale(s, o->Local().scale);
     return s;
 }
 
 void SceneObject::SetPosition(Vector3 world) {
-    if (!parent_) {
-        localPosition = world;
+    if (!Parent()) {
+        Local().position = world;
         return;
     }
-    Vector3 rel = parent_->Rotation().Inverse() * (world - parent_->Position());
-    Vector3 ps = parent_->LossyScale();
-    localPosition = {ps.x != 0 ? rel.x / ps.x : 0, ps.y != 0 ? rel.y / ps.y : 0, ps.z != 0 ? rel.z / ps.z : 0};
+    Vector3 rel = Parent()->Rotation().Inverse() * (world - Parent()->Position());
+    Vector3 ps = Parent()->LossyScale();
+    Local().position = {ps.x != 0 ? rel.x / ps.x : 0, ps.y != 0 ? rel.y / ps.y : 0, ps.z != 0 ? rel.z / ps.z : 0};
 }
 
 Quaternion SceneObject::Rotation() const {
-    Quaternion q = localRotation;
-    for (const SceneObject* o = parent_; o; o = o->parent_) q = o->localRotation * q;
+    Quaternion q = Local().rotation;
+    for (const SceneObject* o = Parent(); o; o = o->Parent()) q = o->Local().rotation * q;
     return q;
 }
 
 void SceneObject::SetRotation(Quaternion world) {
-    localRotation = parent_ ? (parent_->Rotation().Inverse() * world).Normalized() : world;
+    Local().rotation = Parent() ? (Parent()->Rotation().Inverse() * world).Normalized() : world;
 }
 
-void SceneObject::Rotate(Vector3 e) { localRotation = (localRotation * Quaternion::Euler(e)).Normalized(); }
+void SceneObject::Rotate(Vector3 e) { Local().rotation = (Local().rotation * Quaternion::Euler(e)).Normalized(); }
 
 void SceneObject::RotateAround(Vector3 localAxis, float degrees) {
-    localRotation = (localRotation * Quaternion::AngleAxis(degrees, localAxis)).Normalized();
+    Local().rotation = (Local().rotation * Quaternion::AngleAxis(degrees, localAxis)).Normalized();
+}
+
+void SceneObject::KeepNodeAt(TransformNode* at) {
+    if (!at) at = &ownNode_;
+    if (at == node_) return;
+    *at = *node_;
+    node_ = at;
+    if (scene_) scene_->NodeMoved();
 }
 
 void SceneObject::Attach(std::unique_ptr<Component> component) {

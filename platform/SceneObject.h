@@ -13,9 +13,26 @@
 
 class Component;
 class Scene;
+class SceneObject;
 
-// Aligned to a cache line, so the transform and the parent (read every frame for every moving
-// object) take exactly one.
+// An object's place, turn and size, relative to its parent.
+struct Transform {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale{1, 1, 1};
+};
+
+// An object's transform and parent, kept together: passes over many objects every frame (a herd's
+// horses, the physics step) read these 48 bytes of each and nothing else of it. Usually kept in the
+// object; a system that moves many objects every frame may keep them in an array of its own (see
+// SceneObject::KeepNodeAt), which it then reads as one stream.
+struct TransformNode {
+    Transform local;
+    SceneObject* parent = nullptr;
+};
+
+// Aligned to a cache line, which its transform node and the node's address fill (the usual place of
+// the node, and so the one line a pass over many objects' transforms reads of each).
 class alignas(64) SceneObject {
 public:
     SceneObject(Scene* scene, std::string name);
@@ -27,6 +44,12 @@ public:
     static void* operator new(std::size_t size, std::align_val_t align);
     static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept;
 
+private:
+    // First, so they take the object's first line (see above).
+    TransformNode* node_ = &ownNode_;
+    TransformNode ownNode_;
+
+public:
     std::string name;
     std::string tag = "Untagged";
 
@@ -43,7 +66,7 @@ public:
     bool Destroyed() const { return destroyed_; }
 
     // Hierarchy.
-    SceneObject* Parent() const { return parent_; }
+    SceneObject* Parent() const { return node_->parent; }
     int ChildCount() const { return static_cast<int>(children_.size()); }
     SceneObject* Child(int index) const;
     const std::vector<std::unique_ptr<SceneObject>>& Children() const { return children_; }
@@ -55,9 +78,16 @@ public:
     std::string Path() const;
 
     // Transform. Local values are relative to the parent.
-    Vector3 localPosition;
-    Quaternion localRotation;
-    Vector3 localScale{1, 1, 1};
+    Transform& Local() { return node_->local; }
+    const Transform& Local() const { return node_->local; }
+    // Where the transform and parent are kept. A system that keeps the nodes of many objects in an
+    // array of its own moves them there with KeepNodeAt(&slot) and back with KeepNodeAt(nullptr)
+    // before the array moves or goes (the node's values come along each time). While a node is
+    // kept away, every read and write of the object's transform and parent goes to it. The
+    // object's scene counts the moves (Scene::NodeMoves), so whoever holds node addresses knows
+    // when to look them up again.
+    const TransformNode& Node() const { return *node_; }
+    void KeepNodeAt(TransformNode* at);
     Vector3 Position() const;
     void SetPosition(Vector3 world);
     Quaternion Rotation() const;
@@ -130,9 +160,6 @@ private:
     void ChangeActive(bool active);
     void RefreshActive(bool parentActive);
 
-    // Right after the transform: the herds and physics read the parent with it every frame, and
-    // this way the two mostly share one cache line.
-    SceneObject* parent_ = nullptr;
     Scene* scene_;
     uint64_t id_;
     bool activeSelf_ = true;

@@ -144,9 +144,9 @@ void HoresController::ApplyExtraTurnRotation() {
     float sine, cosine;
     FastSinCos(degrees * kDeg2Rad * 0.5f, sine, cosine);
     SceneObject* self = Object();
-    const Quaternion q = self->localRotation * Quaternion{0, sine, 0, cosine};
+    const Quaternion q = self->Local().rotation * Quaternion{0, sine, 0, cosine};
     const float inv = 1.5f - 0.5f * (q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    self->localRotation = {q.x * inv, q.y * inv, q.z * inv, q.w * inv};
+    self->Local().rotation = {q.x * inv, q.y * inv, q.z * inv, q.w * inv};
 }
 
 void HoresController::FastRun() {

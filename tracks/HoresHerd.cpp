@@ -19,11 +19,11 @@ namespace {
 // local places differ by the track's offset alone.
 const SceneObject* PlainTrack(const SceneObject& horse) {
     const SceneObject* p = horse.Parent();
-    if (p && !p->Parent() && p->localRotation == Quaternion::Identity() && p->localScale == Vector3::One()) return p;
+    if (p && !p->Parent() && p->Local().rotation == Quaternion::Identity() && p->Local().scale == Vector3::One()) return p;
     return nullptr;
 }
 
-bool Upright(const SceneObject& o) { return o.localRotation.x == 0.0f && o.localRotation.z == 0.0f; }
+bool Upright(const SceneObject& o) { return o.Local().rotation.x == 0.0f && o.Local().rotation.z == 0.0f; }
 }  // namespace
 
 HoresHerd* HoresHerd::Join(HoresController* horse) {
@@ -112,15 +112,15 @@ bool HoresHerd::RunsAsLane(const HoresController& horse) {
 void HoresHerd::StepLane(HoresController& h, float deltaTime) {
     SceneObject* self = h.Object();
     const SceneObject* track = PlainTrack(*self);
-    const Vector3 pos = self->localPosition + track->localPosition;
+    const Vector3 pos = self->Local().position + track->Local().position;
     const Vector3 target = h.Currat_target_pos;
-    const Quaternion& q = self->localRotation;
+    const Quaternion& q = self->Local().rotation;
     HorseLane<float> lane{pos.x, pos.y, pos.z, target.x, target.y, target.z, q.y, q.w, h.Speed,
                           h.m_MovingTurnSpeed, h.m_StationaryTurnSpeed, h.forward_, h.forwardVelocity_,
                           h.turn_, h.turnVelocity_, 0.0f, 0.0f};
     horse_lane::Step(lane, deltaTime, horse_lane::SpringDecay(deltaTime));
-    self->localPosition = Vector3{lane.px, lane.py, lane.pz} - track->localPosition;
-    self->localRotation = {0.0f, lane.qy, 0.0f, lane.qw};
+    self->Local().position = Vector3{lane.px, lane.py, lane.pz} - track->Local().position;
+    self->Local().rotation = {0.0f, lane.qy, 0.0f, lane.qw};
     h.m_TurnAmount = lane.turnAmount;
     h.m_ForwardAmount = lane.forwardAmount;
     if (h.animator_) {
@@ -166,27 +166,22 @@ struct ObjectWriter {
     LANES_INLINE void Write(SceneObject* o, float px, float py, float pz, float qy, float qw) {
         if (o->Parent() != parent) {
             parent = o->Parent();
-            offset = parent->localPosition;
+            offset = parent->Local().position;
         }
-        o->localPosition = Vector3{px, py, pz} - offset;
-        o->localRotation = {0.0f, qy, 0.0f, qw};
+        o->Local().position = Vector3{px, py, pz} - offset;
+        o->Local().rotation = {0.0f, qy, 0.0f, qw};
     }
 };
 
-// A lane's object seen from its batch: the 32 bytes of its transform from localPosition on, which
-// SceneObject keeps one after the other (position, rotation, then localScale, of which the x comes
-// along unused): eight of these rows, turned into columns, are the batch's places and turns.
-// (SceneObject is no standard-layout class, for which offsetof is only conditionally supported:
-// GCC gives the offsets of its data members all the same, and says so with a warning.)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-static_assert(offsetof(SceneObject, localRotation) == offsetof(SceneObject, localPosition) + 3 * sizeof(float) &&
-                  offsetof(SceneObject, localScale) == offsetof(SceneObject, localRotation) + 4 * sizeof(float),
+// A lane's object seen from its batch: the 32 bytes of its transform from the position on, which
+// Transform keeps one after the other (position, rotation, then scale, of which the x comes along
+// unused): eight of these rows, turned into columns, are the batch's places and turns.
+static_assert(offsetof(Transform, rotation) == offsetof(Transform, position) + 3 * sizeof(float) &&
+                  offsetof(Transform, scale) == offsetof(Transform, rotation) + 4 * sizeof(float),
               "a lane reads and writes an object's transform as consecutive floats");
-#pragma GCC diagnostic pop
 LANES_INLINE lanes::F8 TransformRow(const SceneObject* o) {
     lanes::F8 row;
-    std::memcpy(&row, reinterpret_cast<const char*>(&o->localPosition), sizeof row);
+    std::memcpy(&row, reinterpret_cast<const char*>(&o->Local().position), sizeof row);
     return row;
 }
 
@@ -219,8 +214,8 @@ struct TransformRows {
         const lanes::F8& q = rotation[j % 4];
         const F4 pj = j < 4 ? __builtin_shufflevector(p, p, 0, 1, 2, 3) : __builtin_shufflevector(p, p, 4, 5, 6, 7);
         const F4 qj = j < 4 ? __builtin_shufflevector(q, q, 0, 1, 2, 3) : __builtin_shufflevector(q, q, 4, 5, 6, 7);
-        std::memcpy(reinterpret_cast<char*>(&o->localPosition), &pj, sizeof pj);
-        std::memcpy(reinterpret_cast<char*>(&o->localRotation), &qj, sizeof qj);
+        std::memcpy(reinterpret_cast<char*>(&o->Local().position), &pj, sizeof pj);
+        std::memcpy(reinterpret_cast<char*>(&o->Local().rotation), &qj, sizeof qj);
     }
 };
 }  // namespace
@@ -253,12 +248,12 @@ struct TransformRows {
         if (batch[0]->Parent() != parent || !parent) {
             parent = batch[0]->Parent();
             track = PlainTrack(*batch[0]);
-            if (track) offset = track->localPosition;
+            if (track) offset = track->Local().position;
         }
         bool shared = track != nullptr;
         for (size_t j = 0; j < here; ++j) {
             const size_t i = b * lanes::kWidth + j;
-            if (i < ahead) __builtin_prefetch(&objects[i + kAhead]->localPosition);
+            if (i < ahead) __builtin_prefetch(&objects[i + kAhead]->Local().position);
             shared &= batch[j]->Parent() == parent;
         }
         F8 px, py, pz;
@@ -286,15 +281,15 @@ struct TransformRows {
                 if (o->Parent() != parent || !parent) {
                     parent = o->Parent();
                     track = PlainTrack(*o);
-                    if (track) offset = track->localPosition;
+                    if (track) offset = track->Local().position;
                 }
                 if (!track || !Upright(*o)) {
                     w.anyGeneral = true;
                     continue;
                 }
-                const Vector3 pos = o->localPosition + offset;
+                const Vector3 pos = o->Local().position + offset;
                 w.px[j] = pos.x, w.py[j] = pos.y, w.pz[j] = pos.z;
-                w.qy[j] = o->localRotation.y, w.qw[j] = o->localRotation.w;
+                w.qy[j] = o->Local().rotation.y, w.qw[j] = o->Local().rotation.w;
                 w.steps[j] = -1;
             }
             // Loads just after the scalar stores wait for them: this way is not the frame's usual one.
@@ -353,7 +348,7 @@ struct TransformRows {
             // Every horse of the batch stands under the one plain track Gather found, and still
             // does: since then only arrivals and general forms ran, which move their own horse (a
             // horse gone on arrival is destroyed at the end of the frame).
-            const Vector3 offset = w.track->localPosition;
+            const Vector3 offset = w.track->Local().position;
             const TransformRows rows(l.px - offset.x, l.py - offset.y, l.pz - offset.z, l.qy, l.qw);
 #pragma GCC unroll 8
             for (size_t j = 0; j < lanes::kWidth; ++j) {
@@ -388,7 +383,7 @@ void HoresHerd::Write(size_t fromBatch, const Work* work) {
     const bool boost = BootTime_Managment::IsActive;
     ObjectWriter writer;
     for (size_t i = fromBatch * lanes::kWidth; i < n; ++i) {
-        if (i < ahead) __builtin_prefetch(&objects[i + kAhead]->localPosition, 1);
+        if (i < ahead) __builtin_prefetch(&objects[i + kAhead]->Local().position, 1);
         const size_t b = i / lanes::kWidth, j = i % lanes::kWidth;
         const Work& w = work[b - fromBatch];
         if (!w.steps[j]) continue;

@@ -7,5 +7,5 @@ void Rotation::FixedUpdate() {
     // As SceneObject::Rotate(Diraction) does, without making the same turn again every step.
     const Quaternion& turn = turn_.Of(Diraction, [](Vector3 d) { return Quaternion::Euler(d); });
     SceneObject* o = Object();
-    o->localRotation = (o->localRotation * turn).Normalized();
+    o->Local().rotation = (o->Local().rotation * turn).Normalized();
 }

@@ -135,7 +135,7 @@ void TutorialHand::Update() {
             rt->SetPivotPoint(*aim.point, parent ? Canvas::RectOf(*parent) : UiRect{0, 0, 540, 960});
         }
     }
-    if (aim.angle) hand->localRotation = turn_.Of(*aim.angle, [](float a) { return Quaternion::Euler(0, 0, a); });
+    if (aim.angle) hand->Local().rotation = turn_.Of(*aim.angle, [](float a) { return Quaternion::Euler(0, 0, a); });
     if (aim.pointerShown)
         if (SceneObject* picture = hand->Child(0)) picture->SetActive(*aim.pointerShown);
 }

@@ -27,8 +27,8 @@ void Walk(SceneObject* o, const UiRect& parentRect, float scale, bool disabled, 
     else
         r = RectTransform::Place(rt, parentRect);
     if (const Button* b = o->GetComponent<Button>(); b && (!b->interactable || !b->Enabled())) disabled = true;
-    if (rt && !(o->localRotation == Quaternion{})) {
-        const float degrees = o->localRotation.EulerAngles().z;
+    if (rt && !(o->Local().rotation == Quaternion{})) {
+        const float degrees = o->Local().rotation.EulerAngles().z;
         if (degrees != 0) turn = TurnedAbout(turn, {r.x + r.w * rt->pivot.x, r.y + r.h * rt->pivot.y}, degrees);
     }
     out.push_back({o, r, scale, disabled, turn});

@@ -62,8 +62,8 @@ struct DesktopPointerTest : testing::Test {
 
         SceneObject* cam = scene.CreateObject("Cam");
         cam->tag = "MainCamera";
-        cam->localPosition = {0, 10, -10};
-        cam->localRotation = Quaternion::Euler(45, 0, 0);
+        cam->Local().position = {0, 10, -10};
+        cam->Local().rotation = Quaternion::Euler(45, 0, 0);
         cam->AddComponent<Camera>();
         SceneObject* ground = scene.CreateObject("Ground", track);
         ground->AddComponent<BoxCollider>()->size = {200, 0.2f, 200};

@@ -87,7 +87,7 @@ TEST_F(PointerOrderTest, TheHandTurnsAboutItsPivotAndLetsPressesThrough) {
     auto* rt = hand->GetComponent<RectTransform>();
     rt->pivot = {0.5f, 0.5f};
     rt->anchoredPosition = {430, 80};  // the pivot on the level-up button's centre
-    hand->localRotation = Quaternion::Euler(0, 0, 90);
+    hand->Local().rotation = Quaternion::Euler(0, 0, 90);
     for (const UiNode& n : UiLayout::Build(scene, 540, 960)) {
         if (n.object->name != "Hand_Pointer") continue;
         const Vector2 centre = n.turn.Apply({n.rect.x + n.rect.w * 0.5f, n.rect.y + n.rect.h * 0.5f});

@@ -79,13 +79,13 @@ TEST_F(DesktopPresenterTest, TheScreenshotIsTheDrawnFrame) {
     SceneObject* cam = scene.CreateObject("Cam");
     cam->tag = "MainCamera";
     cam->AddComponent<Camera>()->background = {1, 0, 0, 1};
-    cam->localPosition = {0, 2, -6};
+    cam->Local().position = {0, 2, -6};
     SceneObject* box = scene.CreateObject("Box");
     auto* m = box->AddComponent<Model>();
     m->shape = "box";
     m->size = {3, 3, 3};
     m->color = {0, 0, 1, 1};
-    box->localPosition = {0, 2, 0};
+    box->Local().position = {0, 2, 0};
     scene.Frame(1.0f / 60);
     presenter->Draw(scene);
     ASSERT_TRUE(presenter->SaveScreenshot((dir / "shot.png").string()));

@@ -200,10 +200,10 @@ struct DesktopGeometryTest : testing::Test {
     Scene scene;
     SceneObject* cam = scene.CreateObject("Cam");
     Camera* camera = cam->AddComponent<Camera>();
-    DesktopGeometryTest() { cam->localPosition = {0, 5, -10}; }
+    DesktopGeometryTest() { cam->Local().position = {0, 5, -10}; }
     Model* Add(const std::string& shape, Vector3 at) {
         SceneObject* o = scene.CreateObject(shape, nullptr);
-        o->localPosition = at;
+        o->Local().position = at;
         auto* m = o->AddComponent<Model>();
         m->shape = shape;
         m->size = {2, 2, 2};

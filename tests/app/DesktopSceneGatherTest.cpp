@@ -37,22 +37,22 @@ struct Change {
 TEST(DesktopSceneGatherTest, AChangedModelIsDrawnAsAFirstFrameWouldDrawIt) {
     const Change changes[] = {
         {"nothing", [](SceneObject&, Model&) {}},
-        {"moved", [](SceneObject& o, Model&) { o.localPosition = o.localPosition + Vector3{1.5f, 0, 0}; }},
-        {"lifted", [](SceneObject& o, Model&) { o.localPosition = o.localPosition + Vector3{0, 0.7f, 0}; }},
+        {"moved", [](SceneObject& o, Model&) { o.Local().position = o.Local().position + Vector3{1.5f, 0, 0}; }},
+        {"lifted", [](SceneObject& o, Model&) { o.Local().position = o.Local().position + Vector3{0, 0.7f, 0}; }},
         {"turned", [](SceneObject& o, Model&) { o.SetEulerAngles({0, 35, 0}); }},
-        {"scaled", [](SceneObject& o, Model&) { o.localScale = {1.5f, 2, 1.5f}; }},
+        {"scaled", [](SceneObject& o, Model&) { o.Local().scale = {1.5f, 2, 1.5f}; }},
         {"resized", [](SceneObject&, Model& m) { m.size = {3, 5, 3}; }},
         {"recoloured", [](SceneObject&, Model& m) { m.color = {0.8f, 0.2f, 0.1f, 1}; }},
-        {"parent moved", [](SceneObject& o, Model&) { o.Parent()->localPosition = {0, 0, 2}; }},
+        {"parent moved", [](SceneObject& o, Model&) { o.Parent()->Local().position = {0, 0, 2}; }},
     };
     for (const Change& c : changes) {
         Scene scene;
         SceneObject* cam = scene.CreateObject("Cam");
-        cam->localPosition = {0, 5, -10};
+        cam->Local().position = {0, 5, -10};
         Camera* camera = cam->AddComponent<Camera>();
         SceneObject* place = scene.CreateObject("Place");
         SceneObject* tree = scene.CreateObject("Tree", place);
-        tree->localPosition = {1, 0, 6};
+        tree->Local().position = {1, 0, 6};
         auto* model = tree->AddComponent<Model>();
         model->shape = "tree";
         model->size = {2, 4, 2};
@@ -71,13 +71,13 @@ TEST(DesktopSceneGatherTest, AChangedModelIsDrawnAsAFirstFrameWouldDrawIt) {
 TEST(DesktopSceneGatherTest, TheGroundIsGatheredApartFromWhatStandsOnIt) {
     Scene scene;
     SceneObject* cam = scene.CreateObject("Cam");
-    cam->localPosition = {0, 5, -10};
+    cam->Local().position = {0, 5, -10};
     Camera* camera = cam->AddComponent<Camera>();
     const auto add = [&](const char* shape, Vector3 size) {
         auto* m = scene.CreateObject(shape)->AddComponent<Model>();
         m->shape = shape;
         m->size = size;
-        m->Object()->localPosition = {0, 0, 5};
+        m->Object()->Local().position = {0, 0, 5};
     };
     add("ground", {40, 0.1f, 40});
     add("tree", {2, 4, 2});

@@ -77,7 +77,7 @@ protected:
         auto vec = [](const json& v) { return Vector3{v[0].get<float>(), v[1].get<float>(), v[2].get<float>()}; };
         Scene scene;
         SceneObject* eye = scene.CreateObject("View_0");
-        eye->localPosition = vec(track["position"]) + vec(view["position"]);
+        eye->Local().position = vec(track["position"]) + vec(view["position"]);
         eye->SetEulerAngles(vec(view["rotation"]));
         auto* cam = eye->AddComponent<Camera>();
         cam->fieldOfView = view["components"][0]["fieldOfView"].get<float>();

@@ -27,7 +27,7 @@ struct GameManagerTest : ::testing::Test, CoreFixture {
         scene.BeginBuild();
         for (int i = 0; i < 2; ++i) {
             auto* t = scene.CreateObject("Track_" + std::to_string(i));
-            t->localPosition = {60.0f * i, 0, 0};
+            t->Local().position = {60.0f * i, 0, 0};
             t->SetActive(false);
             auto* m = t->AddComponent<MapManagment>();
             m->mapData.MapName = "Map" + std::to_string(i);
@@ -35,7 +35,7 @@ struct GameManagerTest : ::testing::Test, CoreFixture {
             tracks.push_back(m);
         }
         auto* rig = scene.CreateObject("Rig");
-        rig->localPosition = {0, 5, -3};
+        rig->Local().position = {0, 5, -3};
         auto* cam = scene.CreateObject("Cam", rig);
         cam->tag = "MainCamera";
         cam->AddComponent<Camera>();

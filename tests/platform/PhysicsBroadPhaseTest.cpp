@@ -17,7 +17,7 @@ struct BroadPhase : ::testing::Test {
     std::vector<std::string> log;
     SceneObject* Trigger(const std::string& name, Vector3 at, Vector3 size) {
         SceneObject* o = scene.CreateObject(name);
-        o->localPosition = at;
+        o->Local().position = at;
         auto* box = o->AddComponent<BoxCollider>();
         box->isTrigger = true;
         box->size = size;
@@ -26,7 +26,7 @@ struct BroadPhase : ::testing::Test {
     }
     SceneObject* Body(const std::string& name, Vector3 at) {
         SceneObject* o = scene.CreateObject(name);
-        o->localPosition = at;
+        o->Local().position = at;
         o->AddComponent<Rigidbody>()->isKinematic = true;
         o->AddComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
         return o;
@@ -42,7 +42,7 @@ TEST_F(BroadPhase, TriggersAddedLaterAndBodiesThatJumpAreStillSeen) {
     Step(5);  // the body settles into a box known to be clear
     Trigger("Late", {0.2f, 0, 0}, {1, 1, 1});
     Step();
-    body->localPosition = {500, 0, 500};
+    body->Local().position = {500, 0, 500};
     Step();
     EXPECT_EQ(log, (std::vector<std::string>{"Late<Horse", "Far<Horse"}));
 }
@@ -64,7 +64,7 @@ TEST_F(BroadPhase, EntriesOfOneStepGoOutInRegistrationOrder) {
     for (const char* name : {"B0", "B1", "B2", "B3"}) bodies.push_back(Body(name, {-3, 0, 0}));
     Step();
     const float zs[] = {3, -2, 1, 0};
-    for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->localPosition = {0, 0, zs[i]};
+    for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->Local().position = {0, 0, zs[i]};
     Step();
     EXPECT_EQ(log, (std::vector<std::string>{"Line<B0", "Line<B1", "Line<B2", "Line<B3"}));
 }
@@ -82,7 +82,7 @@ TEST_F(BroadPhase, TurningInPlaceReachesATriggerBeside) {
         Scene s;
         log.clear();
         SceneObject* t = s.CreateObject("Gate");
-        t->localPosition = c.trigger;
+        t->Local().position = c.trigger;
         auto* box = t->AddComponent<BoxCollider>();
         box->isTrigger = true;
         box->size = {1, 1, 1};

@@ -28,11 +28,11 @@ struct PhysicsFixture : ::testing::Test {
     SceneObject* Horse(Vector3 at) {
         auto* h = scene.CreateObject("Horse");
         h->tag = "Hores";
-        h->localPosition = at;
+        h->Local().position = at;
         h->AddComponent<Rigidbody>()->isKinematic = true;
         h->AddComponent<BoxCollider>()->size = {0.6f, 1, 1.6f};
         auto* foot = scene.CreateObject("Foot", h);
-        foot->localPosition = {0, -0.4f, 0.6f};
+        foot->Local().position = {0, -0.4f, 0.6f};
         auto* fc = foot->AddComponent<SphereCollider>();
         fc->isTrigger = true;
         fc->radius = 0.1f;
@@ -49,26 +49,26 @@ TEST_F(PhysicsFixture, AHorseCrossingTheLineEntersOncePerCrossing) {
     Step();
     EXPECT_TRUE(counter->entered.empty());
     for (float z = -3; z <= 3; z += 0.1f) {
-        h->localPosition.z = z;
+        h->Local().position.z = z;
         Step();
     }
     // The body (tagged) and the foot (untagged) each enter once.
     ASSERT_EQ(counter->entered.size(), 2u);
     EXPECT_EQ(std::count(counter->entered.begin(), counter->entered.end(), "Hores"), 1);
     // A second lap enters again.
-    h->localPosition.z = -3;
+    h->Local().position.z = -3;
     Step();
-    h->localPosition.z = 0;
+    h->Local().position.z = 0;
     Step();
     EXPECT_EQ(std::count(counter->entered.begin(), counter->entered.end(), "Hores"), 2);
 }
 
 TEST_F(PhysicsFixture, AFallingBagCollidesWithTheGroundAndStops) {
     auto* ground = scene.CreateObject("Ground");
-    ground->localPosition = {0, -1, 20};
+    ground->Local().position = {0, -1, 20};
     ground->AddComponent<BoxCollider>()->size = {20, 1, 20};
     auto* bag = scene.CreateObject("Bag");
-    bag->localPosition = {0, 3, 20};
+    bag->Local().position = {0, 3, 20};
     auto* rb = bag->AddComponent<Rigidbody>();
     bag->AddComponent<SphereCollider>()->radius = 0.3f;
     auto* c = bag->AddComponent<Counter>();
@@ -79,10 +79,10 @@ TEST_F(PhysicsFixture, AFallingBagCollidesWithTheGroundAndStops) {
 
 TEST_F(PhysicsFixture, RayCastFindsTheNearestCollider) {
     auto* near = scene.CreateObject("Near");
-    near->localPosition = {0, 0, 5};
+    near->Local().position = {0, 0, 5};
     near->AddComponent<BoxCollider>();
     auto* far = scene.CreateObject("Far");
-    far->localPosition = {0, 0, 9};
+    far->Local().position = {0, 0, 9};
     far->AddComponent<SphereCollider>();
     scene.Frame(0.02f);
     auto hit = scene.Physics().Raycast({{0, 0, 2}, {0, 0, 1}});
@@ -96,7 +96,7 @@ TEST_F(PhysicsFixture, DisabledCollidersSendNothing) {
     SceneObject* h = Horse({0, 0, -3});
     Step();
     h->SetActive(false);
-    h->localPosition.z = 0;
+    h->Local().position.z = 0;
     Step();
     EXPECT_TRUE(counter->entered.empty());
 }
@@ -105,33 +105,33 @@ TEST_F(PhysicsFixture, DisabledCollidersSendNothing) {
 // enabled or a disabled body, counts from the next step.
 TEST_F(PhysicsFixture, ABodyFallsExactlyWhileItIsNotKinematic) {
     auto* bag = scene.CreateObject("Bag");
-    bag->localPosition = {0, 3, 20};
+    bag->Local().position = {0, 3, 20};
     auto* rb = bag->AddComponent<Rigidbody>();
     rb->isKinematic = true;
     bag->AddComponent<SphereCollider>()->radius = 0.3f;
     Step(10);
-    EXPECT_EQ(bag->localPosition.y, 3.0f);
+    EXPECT_EQ(bag->Local().position.y, 3.0f);
     rb->isKinematic = false;
     Step(5);
-    EXPECT_LT(bag->localPosition.y, 3.0f);
+    EXPECT_LT(bag->Local().position.y, 3.0f);
     rb->isKinematic = true;
-    const float held = bag->localPosition.y;
+    const float held = bag->Local().position.y;
     Step(5);
-    EXPECT_EQ(bag->localPosition.y, held);
+    EXPECT_EQ(bag->Local().position.y, held);
     bag->SetActive(false);
     rb->isKinematic = false;
     bag->SetActive(true);
     Step(5);
-    EXPECT_LT(bag->localPosition.y, held);
+    EXPECT_LT(bag->Local().position.y, held);
 }
 
 TEST_F(PhysicsFixture, ABodyMadeFallingLandsOnAnotherBody) {
     auto* platform = scene.CreateObject("Platform");
-    platform->localPosition = {0, -1, 20};
+    platform->Local().position = {0, -1, 20};
     platform->AddComponent<Rigidbody>()->isKinematic = true;
     platform->AddComponent<BoxCollider>()->size = {20, 1, 20};
     auto* bag = scene.CreateObject("Bag");
-    bag->localPosition = {0, 3, 20};
+    bag->Local().position = {0, 3, 20};
     auto* rb = bag->AddComponent<Rigidbody>();
     rb->isKinematic = true;
     bag->AddComponent<SphereCollider>()->radius = 0.3f;
@@ -141,7 +141,7 @@ TEST_F(PhysicsFixture, ABodyMadeFallingLandsOnAnotherBody) {
     Step(100);
     EXPECT_EQ(c->collisions, 1);
     EXPECT_EQ(rb->velocity, Vector3{});
-    EXPECT_GT(bag->localPosition.y, -0.5f);
+    EXPECT_GT(bag->Local().position.y, -0.5f);
 }
 
 namespace {
@@ -166,7 +166,7 @@ struct World {
     int step = 0;
     SceneObject* Gate(Vector3 at, Vector3 size, SceneObject* parent) {
         SceneObject* g = scene.CreateObject("Gate", parent);
-        g->localPosition = parent ? at - parent->localPosition : at;
+        g->Local().position = parent ? at - parent->Local().position : at;
         auto* box = g->AddComponent<BoxCollider>();
         box->isTrigger = true;
         box->size = size;
@@ -183,7 +183,7 @@ struct World {
         box->center = boxCenter;
         box->size = boxSize;
         SceneObject* foot = scene.CreateObject("Foot", b);
-        foot->localPosition = {0, 0.125f, 0.5f};
+        foot->Local().position = {0, 0.125f, 0.5f};
         auto* s = foot->AddComponent<SphereCollider>();
         s->isTrigger = true;
         s->radius = 0.125f;
@@ -211,7 +211,7 @@ struct GroupCase {
 TEST(PhysicsGroups, AChildOfAPlainRootEntersInTheSameStepAsABodyWithoutParent) {
     const Vector3 one{1, 1, 1}, box{0, 0.5f, 0}, horse{0.5f, 1, 1.5f};
     auto along = [](Vector3 d) {
-        return [d](int, SceneObject* body, SceneObject*, SceneObject*) { body->localPosition += d; };
+        return [d](int, SceneObject* body, SceneObject*, SceneObject*) { body->Local().position += d; };
     };
     auto at = [](Vector3 local) { return kTrackAt + local; };
     const GroupCase cases[] = {
@@ -225,69 +225,69 @@ TEST(PhysicsGroups, AChildOfAPlainRootEntersInTheSameStepAsABodyWithoutParent) {
         // A box off the body's centre swings round as the body turns in place.
         {"turning in place", at({2.625f, 0.5f, 0}), one, GateUnder::Track, {0, 0.5f, 2}, {0.5f, 1, 0.5f}, {0, 0, 0}, 0,
          [](int step, SceneObject* body, SceneObject*, SceneObject*) {
-             body->localRotation = Quaternion::Euler(0, 10.0f * step, 0);
+             body->Local().rotation = Quaternion::Euler(0, 10.0f * step, 0);
          }},
         // Far beyond where its root's bodies were when the grid was last asked for them.
         {"another root's gate", {80, 0.5f, -32}, one, GateUnder::Other, box, horse, {0, 0, 0}, 0, along({0.5f, 0, 0})},
         {"moved to the other root", kOtherAt + Vector3{2, 0.5f, 0}, one, GateUnder::Other, box, horse, {0, 0, 0}, 0,
          [](int step, SceneObject* body, SceneObject*, SceneObject* other) {
              if (step == 5) body->SetParent(other, false);
-             body->localPosition.x += 0.125f;
+             body->Local().position.x += 0.125f;
          }},
         {"made a root", {2, 0.5f, 0}, one, GateUnder::None, box, horse, {0, 0, 0}, 0,
          [](int step, SceneObject* body, SceneObject*, SceneObject*) {
              if (step == 5) body->SetParent(nullptr, false);
-             body->localPosition.x += 0.125f;
+             body->Local().position.x += 0.125f;
          }},
         {"scaled", at({2.5f, 0.5f, 0}), one, GateUnder::Track, box, horse, {0, 0, 0}, 0,
          [](int step, SceneObject* body, SceneObject*, SceneObject*) {
-             if (step == 5) body->localScale = {10, 1, 1};
+             if (step == 5) body->Local().scale = {10, 1, 1};
          }},
         {"root moved", at({3, 0.5f, 0}), one, GateUnder::Other, box, horse, {0, 0, 0}, 0,
-         [](int, SceneObject*, SceneObject* track, SceneObject*) { track->localPosition.x += 0.125f; }},
+         [](int, SceneObject*, SceneObject* track, SceneObject*) { track->Local().position.x += 0.125f; }},
         {"root turned", at({3, 0.5f, 0}), one, GateUnder::Other, box, horse, {0, 0, 3}, 0,
          [](int step, SceneObject*, SceneObject* track, SceneObject*) {
-             if (step == 5) track->localRotation = Quaternion::Euler(0, 90, 0);
+             if (step == 5) track->Local().rotation = Quaternion::Euler(0, 90, 0);
          }},
         {"root scaled", at({3, 0.5f, 0}), one, GateUnder::Other, box, horse, {1.5f, 0, 0}, 0,
          [](int step, SceneObject*, SceneObject* track, SceneObject*) {
-             if (step == 5) track->localScale = {2, 2, 2};
+             if (step == 5) track->Local().scale = {2, 2, 2};
          }},
         // Upright, but with the zeros of its turn spelt negative.
         {"negative zeros", at({3, 0.5f, 0}), one, GateUnder::Track, box, horse, {0, 0, 0}, 0,
          [](int step, SceneObject* body, SceneObject*, SceneObject*) {
-             if (step == 5) body->localRotation = {-0.0f, 0, -0.0f, 1};
-             body->localPosition.x += 0.125f;
+             if (step == 5) body->Local().rotation = {-0.0f, 0, -0.0f, 1};
+             body->Local().position.x += 0.125f;
          }},
         {"tilted", at({0, 2.25f, 0}), one, GateUnder::Track, box, {0.25f, 0.25f, 4}, {0, 0, 0}, 0,
          [](int step, SceneObject* body, SceneObject*, SceneObject*) {
-             if (step == 5) body->localRotation = Quaternion::Euler(90, 0, 0);
+             if (step == 5) body->Local().rotation = Quaternion::Euler(90, 0, 0);
          }},
         // Tilted about the other level axis only: no turn about x, none about the vertical.
         {"tilted sideways", at({0, 2.25f, 0}), one, GateUnder::Track, box, {4, 0.25f, 0.25f}, {0, 0, 0}, 0,
          [](int step, SceneObject* body, SceneObject*, SceneObject*) {
-             if (step == 5) body->localRotation = Quaternion::Euler(0, 0, 90);
+             if (step == 5) body->Local().rotation = Quaternion::Euler(0, 0, 90);
          }},
     };
     for (const GroupCase& c : cases) {
         World grouped, alone;
         SceneObject* track = grouped.scene.CreateObject("Track");
-        track->localPosition = kTrackAt;
+        track->Local().position = kTrackAt;
         SceneObject* other = grouped.scene.CreateObject("Other");
-        other->localPosition = kOtherAt;
+        other->Local().position = kOtherAt;
         SceneObject* gateParent = c.gateUnder == GateUnder::Track ? track : c.gateUnder == GateUnder::Other ? other : nullptr;
         grouped.Gate(c.gate, c.gateSize, gateParent);
         alone.Gate(c.gate, c.gateSize, nullptr);
         SceneObject* body = grouped.Body("Body", track, c.boxCenter, c.boxSize);
-        body->localPosition = c.start;
-        body->localRotation = Quaternion::Euler(0, c.heading, 0);
-        grouped.Body("Idle", track, c.boxCenter, c.boxSize)->localPosition = {-8, 0, 8};  // the group is more than one
+        body->Local().position = c.start;
+        body->Local().rotation = Quaternion::Euler(0, c.heading, 0);
+        grouped.Body("Idle", track, c.boxCenter, c.boxSize)->Local().position = {-8, 0, 8};  // the group is more than one
         SceneObject* twin = alone.Body("Body", nullptr, c.boxCenter, c.boxSize);
         for (int step = 0; step <= 40; ++step) {
             if (step > 0) c.move(step, body, track, other);
-            twin->localPosition = body->Position();
-            twin->localRotation = body->Rotation();
-            twin->localScale = body->LossyScale();
+            twin->Local().position = body->Position();
+            twin->Local().rotation = body->Rotation();
+            twin->Local().scale = body->LossyScale();
             grouped.Step();
             alone.Step();
         }
@@ -301,18 +301,18 @@ TEST(PhysicsGroups, AChildOfAPlainRootEntersInTheSameStepAsABodyWithoutParent) {
 TEST(PhysicsGroups, EntriesOfOneStepGoOutInRegistrationOrderAcrossRoots) {
     World w;
     SceneObject* roots[] = {w.scene.CreateObject("Track"), w.scene.CreateObject("Other")};
-    roots[0]->localPosition = kTrackAt;
-    roots[1]->localPosition = kTrackAt + Vector3{0, 0, 8};
+    roots[0]->Local().position = kTrackAt;
+    roots[1]->Local().position = kTrackAt + Vector3{0, 0, 8};
     w.Gate(kTrackAt + Vector3{3, 0.5f, 4}, {1, 1, 12}, nullptr);
     std::vector<SceneObject*> bodies;
     const char* names[] = {"B0", "B1", "B2", "B3"};
     for (int i = 0; i < 4; ++i) {
         SceneObject* b = w.Body(names[i], roots[i % 2], {0, 0.5f, 0}, {0.5f, 1, 1.5f});
-        b->localPosition = {0, 0, i < 2 ? 0.0f : 0.25f};
+        b->Local().position = {0, 0, i < 2 ? 0.0f : 0.25f};
         bodies.push_back(b);
     }
     w.Step();
-    for (SceneObject* b : bodies) b->localPosition.x = 3;
+    for (SceneObject* b : bodies) b->Local().position.x = 3;
     w.Step();
     std::vector<std::string> entries;
     for (const std::string& e : w.log)
@@ -327,9 +327,9 @@ namespace {
 TEST(PhysicsGroups, ABodyMovedOffARootThatIsThenDestroyedStillEnters) {
     World w;
     SceneObject* track = w.scene.CreateObject("Track");
-    track->localPosition = kTrackAt;
+    track->Local().position = kTrackAt;
     SceneObject* other = w.scene.CreateObject("Other");
-    other->localPosition = kOtherAt;
+    other->Local().position = kOtherAt;
     w.Gate(kOtherAt + Vector3{2, 0.5f, 0}, {1, 1, 1}, other);
     SceneObject* body = w.Body("Body", track, {0, 0.5f, 0}, {0.5f, 1, 1.5f});
     w.Body("Idle", track, {0, 0.5f, 0}, {0.5f, 1, 1.5f})->SetParent(other, false);
@@ -340,7 +340,7 @@ TEST(PhysicsGroups, ABodyMovedOffARootThatIsThenDestroyedStillEnters) {
     for (int i = 0; i < 64; ++i) w.scene.Destroy(w.scene.CreateObject("Litter"));
     w.Step();
     for (int i = 0; i < 16; ++i) {
-        body->localPosition.x += 0.125f;
+        body->Local().position.x += 0.125f;
         w.Step();
     }
     EXPECT_EQ(w.log, (std::vector<std::string>{"12 Gate<Body", "13 Gate<Foot"}));

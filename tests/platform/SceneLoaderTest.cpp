@@ -34,7 +34,7 @@ TEST_F(LoaderTest, BuildsObjectsComponentsAndReferences) {
     SceneObject* label = scene.FindAny("Canvas/Label");
     ASSERT_NE(label, nullptr);
     EXPECT_FALSE(label->ActiveSelf());
-    EXPECT_EQ(label->localPosition, (Vector3{1, 2, 3}));
+    EXPECT_EQ(label->Local().position, (Vector3{1, 2, 3}));
     EXPECT_EQ(label->GetComponent<Text>()->text, "$ 8");
     EXPECT_EQ(label->GetComponent<Text>()->color, (Color{1, 0, 0, 1}));
 }

@@ -91,3 +91,49 @@ TEST(SceneObjectPlacesTest, ScenesOnTwoThreadsNeverShareAPlace) {
     EXPECT_EQ(shared, 0);
 }
 }  // namespace
+
+// A node kept in an array of its own is the object's transform and parent: every read and write
+// goes there until it comes back, with its values, and the scene counts each move.
+TEST(SceneObjectPlacesTest, ANodeKeptAwayIsTheObjectsTransformUntilItComesBack) {
+    Scene scene;
+    SceneObject* track = scene.CreateObject("track");
+    track->Local().position = {10, 0, 0};
+    SceneObject* other = scene.CreateObject("other");
+    other->Local().position = {0, 0, 5};
+    SceneObject* horse = scene.CreateObject("horse", track);
+    horse->Local() = {{1, 2, 3}, Quaternion::Euler(0, 90, 0), {2, 2, 2}};
+    const uint64_t moves = scene.NodeMoves();
+
+    std::vector<TransformNode> kept(1);
+    horse->KeepNodeAt(&kept[0]);
+    EXPECT_EQ(scene.NodeMoves(), moves + 1);
+    EXPECT_EQ(&horse->Node(), &kept[0]);
+    EXPECT_EQ(kept[0].parent, track);
+    EXPECT_EQ(kept[0].local.position, (Vector3{1, 2, 3}));
+    EXPECT_EQ(horse->Position(), (Vector3{11, 2, 3}));
+    horse->KeepNodeAt(&kept[0]);  // already there: no move
+    EXPECT_EQ(scene.NodeMoves(), moves + 1);
+
+    // Written from outside, seen by the object; written by the object, seen in the array.
+    kept[0].local.position = {4, 0, 0};
+    EXPECT_EQ(horse->Position(), (Vector3{14, 0, 0}));
+    horse->SetPosition({0, 0, 5});
+    horse->SetParent(other);
+    EXPECT_EQ(kept[0].parent, other);
+    EXPECT_EQ(kept[0].local.position, (Vector3{0, 0, 0}));
+    EXPECT_EQ(horse->Position(), (Vector3{0, 0, 5}));
+
+    // A copy has a node of its own, with the same values.
+    SceneObject* copy = scene.Instantiate(*horse);
+    EXPECT_NE(&copy->Node(), &kept[0]);
+    EXPECT_EQ(copy->Local().rotation, kept[0].local.rotation);
+    EXPECT_EQ(copy->Local().scale, (Vector3{2, 2, 2}));
+
+    horse->KeepNodeAt(nullptr);
+    EXPECT_EQ(scene.NodeMoves(), moves + 2);
+    kept[0].local.position = {99, 99, 99};
+    kept[0].parent = nullptr;
+    EXPECT_EQ(horse->Parent(), other);
+    EXPECT_EQ(horse->Position(), (Vector3{0, 0, 5}));
+    EXPECT_EQ(horse->Local().scale, (Vector3{2, 2, 2}));
+}

@@ -112,7 +112,7 @@ TEST_F(CameraRigTest, WatchingViewStaysInPlaceAndTurnsToTheLeadHorse) {
     Run(0.1f);
     game->CurrantMap = track;
     SceneObject* view = scene.CreateObject("Watch");
-    view->localPosition = {0, 4, -11};
+    view->Local().position = {0, 4, -11};
     view->AddComponent<CameraMoving>()->OnliyRotation = true;
     for (int i = 0; i < 4; ++i) {
         Run(0.7f);
@@ -128,7 +128,7 @@ TEST_F(CameraRigTest, WithoutHorsesTheViewNeitherMovesNorTurns) {
     track->Object()->SetActive(false);
     game->CurrantMap = track;
     SceneObject* view = scene.CreateObject("Both");
-    view->localPosition = {1, 2, 3};
+    view->Local().position = {1, 2, 3};
     view->SetEulerAngles({20, 10, 0});
     auto* c = view->AddComponent<CameraMoving>();
     c->MoveWithObject = c->OnliyRotation = true;

@@ -90,7 +90,7 @@ TEST_F(FinishPointTest, RunningHorsePaysOncePerLapAndPuffsDust) {
 
 TEST_F(FinishPointTest, CoinBagPaysABonusOnLandingOrOpensTheOfferAndAlwaysGoes) {
     SceneObject* ground = scene.CreateObject("Ground");
-    ground->localPosition = {0, -10, 40};
+    ground->Local().position = {0, -10, 40};
     ground->AddComponent<BoxCollider>()->size = {10, 1, 10};
     struct Case {
         const char* name;
@@ -103,7 +103,7 @@ TEST_F(FinishPointTest, CoinBagPaysABonusOnLandingOrOpensTheOfferAndAlwaysGoes) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SceneObject* bag = scene.CreateObject("Bag");
-        bag->localPosition = c.from;
+        bag->Local().position = c.from;
         bag->AddComponent<Rigidbody>();
         bag->AddComponent<SphereCollider>()->radius = 0.4f;
         bag->AddComponent<Coins_Potli_Managment>()->IsWhiteEgaleCoinsBag = c.whiteEagle;

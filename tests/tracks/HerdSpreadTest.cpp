@@ -17,7 +17,7 @@ protected:
         track->Targets.clear();
         for (const Vector3& p : oval) {
             SceneObject* w = scene.CreateObject("W", track->Object());
-            w->localPosition = p;
+            w->Local().position = p;
             track->Targets.push_back(w);
         }
         auto* cruise = registry->Hores->GetComponent<HoresController>();

@@ -21,8 +21,8 @@ protected:
         HoresController* h = Horses().at(0);
         h->SlowRun();
         h->poscounter = 0;
-        h->Object()->localPosition = {0, 0, 0};
-        h->Object()->localRotation = Quaternion::Identity();
+        h->Object()->Local().position = {0, 0, 0};
+        h->Object()->Local().rotation = Quaternion::Identity();
         h->Currat_target_pos = Vector3{3, 0, 4};
         return h;
     }
@@ -92,7 +92,7 @@ TEST_F(HerdValuesTest, AValueAssignedBetweenFramesIsWhatTheNextFrameUses) {
             SCOPED_TRACE(label);
             HoresController* h = Ready();
             SceneObject* o = h->Object();
-            if (runs == Runs::General) o->localRotation = Quaternion::Euler(10, 0, 0);
+            if (runs == Runs::General) o->Local().rotation = Quaternion::Euler(10, 0, 0);
             if (runs == Runs::Alone) h->SetEnabled(false);
             ASSERT_EQ(HerdOf(h)->Size(), runs == Runs::Alone ? 0u : 1u);
             c.assign(*h);
@@ -132,8 +132,8 @@ TEST_F(HerdValuesTest, AmountsAfterAFrameAreThatFramesAsTheTargetMoves) {
     HoresController* h = Ready();
     h->TargetRadios = 0.1f;  // no arrival, the nearest point included
     for (const Vector3 target : {Vector3{3, 0, 4}, Vector3{-3, 0, 4}, Vector3{-1, 0, -4}, Vector3{0.3f, 0, 0.4f}}) {
-        h->Object()->localPosition = {0, 0, 0};
-        h->Object()->localRotation = Quaternion::Identity();  // put back from outside: the frame starts here
+        h->Object()->Local().position = {0, 0, 0};
+        h->Object()->Local().rotation = Quaternion::Identity();  // put back from outside: the frame starts here
         h->Currat_target_pos = target;
         Run(kFrame);
         const float length = std::max(1.0f, target.Magnitude());
@@ -276,18 +276,18 @@ TEST_F(HerdValuesTest, LanesOfEveryChunkMoveAlikeWhereverTheGeneralFormIs) {
         for (int i = 0; i < static_cast<int>(kHorses); ++i) {
             HoresController* h = horses[static_cast<size_t>(i)];
             h->SlowRun();
-            h->Object()->localPosition = {1, 0, -2};
-            h->Object()->localRotation = i == general ? Quaternion::Euler(10, 0, 0) : Quaternion::Identity();
+            h->Object()->Local().position = {1, 0, -2};
+            h->Object()->Local().rotation = i == general ? Quaternion::Euler(10, 0, 0) : Quaternion::Identity();
             h->Currat_target_pos = Vector3{40, 0, 30};
         }
         Run(kFrame);
         const SceneObject* first = horses[general == 0 ? 1 : 0]->Object();
-        EXPECT_NE(first->localPosition, (Vector3{1, 0, -2}));
+        EXPECT_NE(first->Local().position, (Vector3{1, 0, -2}));
         for (int i = 0; i < static_cast<int>(kHorses); ++i) {
             if (i == general) continue;
             const SceneObject* o = horses[static_cast<size_t>(i)]->Object();
-            ASSERT_EQ(o->localPosition, first->localPosition) << "horse " << i;
-            ASSERT_EQ(o->localRotation, first->localRotation) << "horse " << i;
+            ASSERT_EQ(o->Local().position, first->Local().position) << "horse " << i;
+            ASSERT_EQ(o->Local().rotation, first->Local().rotation) << "horse " << i;
         }
     }
 }
@@ -303,18 +303,18 @@ TEST_F(HerdValuesTest, AHorseMovedUnderAnotherParentRunsFromThere) {
     const Case cases[] = {
         {"another plain track", [](Scene& s) {
              SceneObject* p = s.CreateObject("Other");
-             p->localPosition = {30, 0, -20};
+             p->Local().position = {30, 0, -20};
              return p;
          }},
         {"a turned root", [](Scene& s) {
              SceneObject* p = s.CreateObject("Turned");
-             p->localPosition = {-10, 0, 4};
+             p->Local().position = {-10, 0, 4};
              p->SetEulerAngles({0, 30, 0});
              return p;
          }},
         {"a child of a root", [](Scene& s) {
              SceneObject* root = s.CreateObject("Root");
-             root->localPosition = {6, 0, 6};
+             root->Local().position = {6, 0, 6};
              return s.CreateObject("Child", root);
          }},
         {"no parent", [](Scene&) -> SceneObject* { return nullptr; }},
@@ -331,8 +331,8 @@ TEST_F(HerdValuesTest, AHorseMovedUnderAnotherParentRunsFromThere) {
                 HoresController* h = horses[i];
                 h->SlowRun();
                 h->TargetRadios = 0.1f;
-                h->Object()->localPosition = {static_cast<float>(i), 0, -2};
-                h->Object()->localRotation = Quaternion::Identity();
+                h->Object()->Local().position = {static_cast<float>(i), 0, -2};
+                h->Object()->Local().rotation = Quaternion::Identity();
                 h->Currat_target_pos = Vector3{100, 0, 80};
             }
             SceneObject* parent = c.make(scene);

@@ -62,16 +62,16 @@ TEST(SceneMotion, RotationAndScrollAdvanceOncePerPhysicsStep) {
 TEST(SceneMotion, DecorationsTurnToTheBitAsByTheirWholeAngles) {
     Scene scene;
     SceneObject* parent = scene.CreateObject("Track");
-    parent->localRotation = Quaternion::Euler(0, 35, 0);
+    parent->Local().rotation = Quaternion::Euler(0, 35, 0);
     SceneObject* sign = scene.CreateObject("Sign", parent);
     sign->SetEulerAngles({10, 30, 5});
     sign->AddComponent<Rotate>();
     SceneObject* sails = scene.CreateObject("Sails", parent);
-    sails->localRotation = Quaternion::Euler(0, 0, 12);
+    sails->Local().rotation = Quaternion::Euler(0, 0, 12);
     sails->AddComponent<Rotation>()->Diraction = {1, 0, 3};
     auto* steps = scene.CreateObject("Steps")->AddComponent<StepCount>();
     Vector3 angle = sign->EulerAngles();
-    Quaternion sailsTurn = sails->localRotation;
+    Quaternion sailsTurn = sails->Local().rotation;
     scene.Frame(1.0f / 60.0f);  // starts, and the first turn
     angle.y += 1.0f / 60.0f * Rotate::kDegreesPerSecond;
     for (int f = 0; f < 200; ++f) {
@@ -80,9 +80,9 @@ TEST(SceneMotion, DecorationsTurnToTheBitAsByTheirWholeAngles) {
         scene.Frame(dt);
         angle.y += dt * Rotate::kDegreesPerSecond;
         const Quaternion expected = (parent->Rotation().Inverse() * Quaternion::Euler(angle)).Normalized();
-        ASSERT_EQ(sign->localRotation, expected) << "frame " << f;
+        ASSERT_EQ(sign->Local().rotation, expected) << "frame " << f;
         for (int s = stepsBefore; s < steps->count; ++s) sailsTurn = (sailsTurn * Quaternion::Euler(1, 0, 3)).Normalized();
-        ASSERT_EQ(sails->localRotation, sailsTurn) << "frame " << f;
+        ASSERT_EQ(sails->Local().rotation, sailsTurn) << "frame " << f;
     }
 }
 

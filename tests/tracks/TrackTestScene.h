@@ -85,7 +85,7 @@ protected:
         horse->RandomTargetRadios = 0.0f;
         for (float z : {0.6f, -0.6f}) {
             SceneObject* foot = scene.CreateObject("Foot", h);
-            foot->localPosition = {0, 0.2f, z};
+            foot->Local().position = {0, 0.2f, z};
             auto* s = foot->AddComponent<SphereCollider>();
             s->isTrigger = true;
             s->radius = 0.12f;
@@ -97,7 +97,7 @@ protected:
 
     MapManagment* MakeTrack(const std::string& objectName, const std::string& mapName, Vector3 origin) {
         SceneObject* t = scene.CreateObject(objectName);
-        t->localPosition = origin;
+        t->Local().position = origin;
         auto* m = t->AddComponent<MapManagment>();
         m->mapData.MapName = mapName;
         m->mapData.StartingHoresEarning = 10;
@@ -110,14 +110,14 @@ protected:
         SceneObject* waypoints = scene.CreateObject("Waypoints", t);
         for (int k = 0; k < 4; ++k) {
             SceneObject* w = scene.CreateObject(std::string("W").append(std::to_string(k)), waypoints);
-            w->localPosition = kLoop[k];
+            w->Local().position = kLoop[k];
             m->Targets.push_back(w);
         }
         m->SpawnPos = scene.CreateObject("SpawnPos", t);
-        m->SpawnPos->localPosition = kSpawn;
+        m->SpawnPos->Local().position = kSpawn;
         m->SpawnPos->SetEulerAngles({0, 90, 0});
         SceneObject* lineObject = scene.CreateObject("FinishLine", t);
-        lineObject->localPosition = {0, 0, -5};
+        lineObject->Local().position = {0, 0, -5};
         auto* box = lineObject->AddComponent<BoxCollider>();
         box->isTrigger = true;
         box->center = {0, 0.75f, 0};

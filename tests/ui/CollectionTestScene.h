@@ -33,7 +33,7 @@ public:
             MapManagment* m = s.tracks[i];
             m->SpawnPos = s.scene.CreateObject("SpawnPos", m->Object());
             m->Targets = {s.scene.CreateObject("W0", m->Object())};
-            m->Targets[0]->localPosition = {5, 0, 0};
+            m->Targets[0]->Local().position = {5, 0, 0};
             for (int k = 0; k < kSlots; ++k) {
                 MagaHores h;
                 h.Name = "Horse" + std::to_string(i) + std::to_string(k);

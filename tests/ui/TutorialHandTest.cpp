@@ -102,7 +102,7 @@ protected:
         const UiRect r = Canvas::RectOf(*s.Find(name));
         return {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
     }
-    float HandAngle() const { return hand->localRotation.EulerAngles().z; }
+    float HandAngle() const { return hand->Local().rotation.EulerAngles().z; }
 
     UiTestScene s;
     SceneObject* hand = nullptr;
@@ -156,15 +156,15 @@ TEST_F(TutorialHandTest, StepZeroPointsAtTheFirstTracksFourthWaypointAndKeepsIts
     MapManagment* first = s.tracks[0];
     for (int k = 0; k < 4; ++k) {
         SceneObject* w = s.scene.CreateObject("W" + std::to_string(k), first->Object());
-        w->localPosition = {static_cast<float>(k) * 3.0f - 4.0f, 0, 5};
+        w->Local().position = {static_cast<float>(k) * 3.0f - 4.0f, 0, 5};
         first->Targets.push_back(w);
     }
     SceneObject* view = s.scene.CreateObject("View_0");
     view->tag = "MainCamera";
-    view->localPosition = {0, 26, -31};
+    view->Local().position = {0, 26, -31};
     view->SetEulerAngles({40, 0, 0});
     view->AddComponent<Camera>();
-    hand->localRotation = Quaternion::Euler(0, 0, 180);
+    hand->Local().rotation = Quaternion::Euler(0, 0, 180);
     FrameAt(0);
     const Vector3 screen = Camera::Main()->WorldToScreenPoint(first->Targets[3]->Position());
     const Vector2 want{screen.x / static_cast<float>(Screen::width) * 540.0f, screen.y / static_cast<float>(Screen::height) * 960.0f};
