@@ -300,10 +300,29 @@ struct WorldState {
     };
     std::vector<Group> groups;
     uint32_t groupedEnd = 0;  // bodies from here on belong to no group
-    // Per grouped body (bodies [0, groupedEnd)): its object, all the pass over a group reads
-    // besides the object itself (eight to a cache line), and in one line all a body near a static
-    // reads besides its colliders: its own reach at its group's scale and its box (as in Body).
-    std::vector<const SceneObject*> groupObjects;
+    // Per grouped body (bodies [0, groupedEnd)): the address of its object's transform node, all
+    // the pass over a group reads besides the node itself (eight to a cache line), and in one line
+    // all a body near a static reads besides its colliders: its own reach at its group's scale and
+    // its box (as in Body).
+    std::vector<const TransformNode*> groupNodes;
+    // A node stays where it is until its object's scene counts a move (SceneObject::KeepNodeAt):
+    // the addresses are looked up again when the count differs from the one they were taken at.
+    // An object of another scene than the one stepped (or of none) moves its node uncounted here,
+    // so with such a body they are looked up every step.
+    uint64_t nodeMoves = 0;
+    bool nodesStale = true;      // the groups were rebuilt since they were looked up
+    bool nodesEveryStep = false;
+    void LookUpNodes(const Scene& scene) {
+        if (nodesStale) {
+            nodesEveryStep = false;
+            for (uint32_t b = 0; b < groupedEnd; ++b) nodesEveryStep |= bodies[b].object->GetScene() != &scene;
+            nodesStale = false;
+        } else if (!nodesEveryStep && nodeMoves == scene.NodeMoves()) {
+            return;
+        }
+        for (uint32_t b = 0; b < groupedEnd; ++b) groupNodes[b] = &bodies[b].object->Node();
+        nodeMoves = scene.NodeMoves();
+    }
     struct alignas(64) Reach {
         float reach = 0, low = 0, high = 0;
         uint32_t first = 0, count = 0;
@@ -480,10 +499,10 @@ void TestCandidates(WorldState& st, uint32_t first, uint32_t count, const BoxesU
     }
 }
 
-// A pass over a large group's objects asks for the lines of the bodies this far ahead of it in its
-// order (ScanGroup goes from the last body down): their objects lie far apart in memory, past what
-// the processor finds by itself. A group whose lines all stay in the near caches (up to a few
-// hundred bodies) does without.
+// A pass over a large group's nodes asks for the lines of the bodies this far ahead of it in its
+// order (ScanGroup goes from the last body down): nodes kept in their objects lie far apart in
+// memory, past what the processor finds by itself. A group whose lines all stay in the near caches
+// (up to a few hundred bodies) does without.
 constexpr uint32_t kAhead = 16;
 constexpr uint32_t kFarGroup = 256;
 
@@ -491,9 +510,9 @@ constexpr uint32_t kFarGroup = 256;
 // grid was last asked for the group (`clear`), and in `all` the union of the reach boxes of the
 // bodies placed by their position (empty when none is). Each body is tested with the group's
 // widest reach: rounding never reverses the order of two sums, so that box holds the body's own
-// reach box. A body's three axes are tested at once, in lanes. The pass reads each body's object
-// line and its entry in `groupObjects`, and keeps the rest in locals. It goes from the group's last
-// body to its first: the herd's frame between two steps goes over the same objects first to last,
+// reach box. A body's three axes are tested at once, in lanes. The pass reads each body's transform
+// node and its entry in `groupNodes`, and keeps the rest in locals. It goes from the group's last
+// body to its first: the herd's frame between two steps goes over the same bodies first to last,
 // so in a herd too big for the near caches the last ones are the likeliest still there, and after
 // this pass the first ones, where the herd's next frame begins. (No result depends on the order.)
 // Inlined into its two calls: made a call, the figures it is given and the box it returns go
@@ -508,21 +527,21 @@ constexpr uint32_t kFarGroup = 256;
     const F4 lowCorner = g.lowCorner, highCorner = g.highCorner, scale = g.scaleLanes, at = Lanes(offset);
     // Enclose's std::min and std::max, as Min and Max.
     F4 boxMin = Lanes({1e30f, 1e30f, 1e30f}), boxMax = Lanes({-1e30f, -1e30f, -1e30f});
-    const SceneObject* const* objects = st.groupObjects.data();
+    const TransformNode* const* nodes = st.groupNodes.data();
     const uint32_t ahead = g.end - g.first >= kFarGroup ? g.first + kAhead : g.end;
     for (uint32_t b = g.end; b-- > g.first;) {
-        if (b >= ahead) __builtin_prefetch(&objects[b - kAhead]->Local().position);
-        const SceneObject& o = *objects[b];
+        if (b >= ahead) __builtin_prefetch(nodes[b - kAhead]);
+        const TransformNode& o = *nodes[b];
         // Another parent, a tilt or another scale than the group's reach was measured at: the general
         // way. Compared as numbers, so a zero spelt negative is a zero and a lane not a number differs.
         F4 turn;
-        std::memcpy(&turn, &o.Local().rotation, sizeof turn);
-        if (o.Parent() != root || (Bits(turn == 0.0f) & (kX | kZ)) != (kX | kZ) || !AllXYZ(LanesAt(o.Local().scale) == scale)) {
+        std::memcpy(&turn, &o.local.rotation, sizeof turn);
+        if (o.parent != root || (Bits(turn == 0.0f) & (kX | kZ)) != (kX | kZ) || !AllXYZ(LanesAt(o.local.scale) == scale)) {
             loose[looseCount++] = b;
             continue;
         }
         // As WorldPose composes it under a root that neither turns nor scales.
-        const F4 p = LanesAt(o.Local().position) + at;
+        const F4 p = LanesAt(o.local.position) + at;
         const F4 lo = p + lowCorner, hi = p + highCorner;
         boxMin = Min(boxMin, lo);
         boxMax = Max(boxMax, hi);
@@ -549,7 +568,7 @@ void StepGroups(WorldState& st, std::vector<Pair>& now) {
     for (WorldState::Group& g : st.groups) {
         // The root is read only while its first body is still under it: a root all its bodies have
         // left may be gone (its bodies' colliders tell of their own end, a bare root does not).
-        const SceneObject* root = g.finite && st.groupObjects[g.first]->Parent() == g.root ? g.root : nullptr;
+        const SceneObject* root = g.finite && st.groupNodes[g.first]->parent == g.root ? g.root : nullptr;
         if (!root || root->Parent() || !IsIdentity(root->Local().rotation) || !IsOne(root->Local().scale)) {
             for (uint32_t b = g.first; b < g.end; ++b) st.loose.Add(b);
             continue;
@@ -578,15 +597,15 @@ void StepGroups(WorldState& st, std::vector<Pair>& now) {
         for (uint32_t b : st.close) {
             // Its own reach box, then its bounds against what they touch.
             const WorldState::Reach& r = st.reaches[b];
-            const SceneObject& o = *st.groupObjects[b];
-            const Vector3 p = o.Local().position + offset;
+            const Transform& o = st.groupNodes[b]->local;
+            const Vector3 p = o.position + offset;
             const Aabb reach = ReachBox(p, r.reach, r.low, r.high);
             std::optional<BoxesUnder> under;
             std::optional<Aabb> bounds;
             st.candidates.clear();
             for (size_t k = 0; k < g.bounds.size(); ++k) {
                 if (!Touch(g.bounds[k], reach)) continue;
-                if (!bounds) bounds = under.emplace(Pose{p, o.Local().rotation, o.Local().scale})(r.center, r.half);
+                if (!bounds) bounds = under.emplace(Pose{p, o.rotation, o.scale})(r.center, r.half);
                 if (Touch(g.bounds[k], *bounds)) st.candidates.push_back(g.statics[k]);
             }
             if (!st.candidates.empty()) TestCandidates(st, r.first, r.count, *under, now);
@@ -773,7 +792,7 @@ void PhysicsWorld::RebuildStatic() {
         }
         st.bodies.clear();
         st.groups.clear();
-        st.groupObjects.clear();
+        st.groupNodes.clear();
         st.reaches.clear();
         for (const std::vector<Body>& members : grouped) {
             WorldState::Group g;
@@ -788,7 +807,7 @@ void PhysicsWorld::RebuildStatic() {
                 // A reach that is not a number sends the whole group to the general step.
                 if (!std::isfinite(r.reach) || !std::isfinite(r.low) || !std::isfinite(r.high)) g.finite = false;
                 st.bodies.push_back(b);
-                st.groupObjects.push_back(b.object);
+                st.groupNodes.push_back(&b.object->Node());
                 st.reaches.push_back(r);
             }
             g.end = static_cast<uint32_t>(st.bodies.size());
@@ -860,6 +879,7 @@ void PhysicsWorld::RebuildStatic() {
     st.clear.assign(st.bodies.size(), {});
     st.seen.assign(st.statics.size(), 0);
     st.query = 0;
+    st.nodesStale = true;
     staticDirty_ = false;
 }
 
@@ -894,6 +914,7 @@ void PhysicsWorld::Step(Scene& scene) {
     st.loose.size = 0;
     uint32_t oneByOne = 0;
     if (!anyMoving) {
+        st.LookUpNodes(scene);
         StepGroups(st, now);
         oneByOne = st.groupedEnd;
     }
