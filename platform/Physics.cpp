@@ -306,16 +306,18 @@ struct WorldState {
     // its box (as in Body).
     std::vector<const TransformNode*> groupNodes;
     // A node stays where it is until its object's scene counts a move (SceneObject::KeepNodeAt):
-    // the addresses are looked up again when the count differs from the one they were taken at.
-    // An object of another scene than the one stepped (or of none) moves its node uncounted here,
-    // so with such a body they are looked up every step.
+    // the addresses are looked up again when the stepped scene's count differs from the one they
+    // were taken at. A body whose object belongs to another scene than the one stepped (or to none)
+    // moves its node uncounted there, so with such a body they are looked up every step.
     uint64_t nodeMoves = 0;
-    bool nodesStale = true;      // the groups were rebuilt since they were looked up
+    const Scene* nodesScene = nullptr;  // the scene stepped when they were last looked up
+    bool nodesStale = true;             // the groups were rebuilt since
     bool nodesEveryStep = false;
     void LookUpNodes(const Scene& scene) {
-        if (nodesStale) {
+        if (nodesStale || nodesScene != &scene) {
             nodesEveryStep = false;
             for (uint32_t b = 0; b < groupedEnd; ++b) nodesEveryStep |= bodies[b].object->GetScene() != &scene;
+            nodesScene = &scene;
             nodesStale = false;
         } else if (!nodesEveryStep && nodeMoves == scene.NodeMoves()) {
             return;

@@ -1,7 +1,9 @@
 // Trigger entries once per new overlap, falling bodies, ray casts, and bodies stepped a root at a time.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/Physics.h"
@@ -208,12 +210,27 @@ struct GroupCase {
     std::function<void(int step, SceneObject* body, SceneObject* track, SceneObject* other)> move;
 };
 
+// Transform nodes kept by a system of the test's own, as a herd keeps its horses': in one array, then
+// in another (the array moving; the old one keeps the values it had), then given back.
+struct NodeKeeper {
+    std::vector<TransformNode> first = std::vector<TransformNode>(2), second = std::vector<TransformNode>(2);
+    void Keep(int step, SceneObject* body, SceneObject* track) {
+        SceneObject* kept[] = {track->FindChild("Idle"), body};  // not in the world's order of them
+        for (int i = 0; i < 2; ++i) {
+            if (step == 3) kept[i]->KeepNodeAt(&first[i]);
+            if (step == 12) kept[i]->KeepNodeAt(&second[i]);
+            if (step == 24) kept[i]->KeepNodeAt(nullptr);
+        }
+    }
+};
+
 TEST(PhysicsGroups, AChildOfAPlainRootEntersInTheSameStepAsABodyWithoutParent) {
     const Vector3 one{1, 1, 1}, box{0, 0.5f, 0}, horse{0.5f, 1, 1.5f};
     auto along = [](Vector3 d) {
         return [d](int, SceneObject* body, SceneObject*, SceneObject*) { body->Local().position += d; };
     };
     auto at = [](Vector3 local) { return kTrackAt + local; };
+    auto keeper = std::make_shared<NodeKeeper>();
     const GroupCase cases[] = {
         {"from -x", at({3, 0.5f, 0}), one, GateUnder::Track, box, horse, {0, 0, 0}, 0, along({0.125f, 0, 0})},
         {"from +x", at({3, 0.5f, 0}), one, GateUnder::Track, box, horse, {6, 0, 0}, 0, along({-0.125f, 0, 0})},
@@ -268,6 +285,12 @@ TEST(PhysicsGroups, AChildOfAPlainRootEntersInTheSameStepAsABodyWithoutParent) {
          [](int step, SceneObject* body, SceneObject*, SceneObject*) {
              if (step == 5) body->Local().rotation = Quaternion::Euler(0, 0, 90);
          }},
+        // To and fro through the gate every 12 steps, entering while its node is in each place.
+        {"node kept elsewhere", at({3, 0.5f, 0}), one, GateUnder::Track, box, horse, {1, 0, 0}, 0,
+         [keeper](int step, SceneObject* body, SceneObject* track, SceneObject*) {
+             keeper->Keep(step, body, track);
+             body->Local().position.x = 1 + 0.25f * static_cast<float>(6 - std::abs(step % 12 - 6));
+         }},
     };
     for (const GroupCase& c : cases) {
         World grouped, alone;
@@ -294,6 +317,29 @@ TEST(PhysicsGroups, AChildOfAPlainRootEntersInTheSameStepAsABodyWithoutParent) {
         EXPECT_FALSE(alone.log.empty()) << c.name;
         EXPECT_EQ(grouped.log, alone.log) << c.name;
     }
+}
+
+// A world stepped for another scene than the one its bodies belong to: that scene does not count
+// their nodes' moves, so the world must find them moved without it.
+TEST(PhysicsGroups, ABodyOfAnotherSceneThanTheSteppedOneIsReadWhereItsNodeIs) {
+    World w;
+    Scene stepped;
+    SceneObject* track = w.scene.CreateObject("Track");
+    track->Local().position = kTrackAt;
+    w.Gate(kTrackAt + Vector3{3, 0.5f, 0}, {1, 1, 1}, track);
+    SceneObject* body = w.Body("Body", track, {0, 0.5f, 0}, {0.5f, 1, 1.5f});
+    w.Body("Idle", track, {0, 0.5f, 0}, {0.5f, 1, 1.5f})->Local().position = {-8, 0, 8};
+    NodeKeeper keeper;
+    for (w.step = 1; w.step <= 30; ++w.step) {
+        keeper.Keep(w.step, body, track);
+        body->Local().position.x = 1 + 0.25f * static_cast<float>(6 - std::abs(w.step % 12 - 6));
+        if (w.step == 1)
+            w.scene.Frame(0.02f);  // the world's own scene first: the groups are made for it
+        else
+            w.scene.Physics().Step(stepped);
+    }
+    EXPECT_EQ(w.log, (std::vector<std::string>{"5 Gate<Body", "6 Gate<Foot", "17 Gate<Body", "18 Gate<Foot",
+                                               "29 Gate<Body", "30 Gate<Foot"}));
 }
 
 // Bodies of two roots, registered in turn, that reach one gate in the same step: the entries go out
