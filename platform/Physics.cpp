@@ -313,18 +313,10 @@ struct WorldState {
     const Scene* nodesScene = nullptr;  // the scene stepped when they were last looked up
     bool nodesStale = true;             // the groups were rebuilt since
     bool nodesEveryStep = false;
-    void LookUpNodes(const Scene& scene) {
-        if (nodesStale || nodesScene != &scene) {
-            nodesEveryStep = false;
-            for (uint32_t b = 0; b < groupedEnd; ++b) nodesEveryStep |= bodies[b].object->GetScene() != &scene;
-            nodesScene = &scene;
-            nodesStale = false;
-        } else if (!nodesEveryStep && nodeMoves == scene.NodeMoves()) {
-            return;
-        }
-        for (uint32_t b = 0; b < groupedEnd; ++b) groupNodes[b] = &bodies[b].object->Node();
-        nodeMoves = scene.NodeMoves();
+    bool NodesMoved(const Scene& scene) const {
+        return nodesStale || nodesScene != &scene || nodesEveryStep || nodeMoves != scene.NodeMoves();
     }
+    void LookUpNodes(const Scene& scene);
     struct alignas(64) Reach {
         float reach = 0, low = 0, high = 0;
         uint32_t first = 0, count = 0;
@@ -347,6 +339,18 @@ struct WorldState {
     std::vector<uint32_t> candidates;
     std::vector<std::pair<Collider*, Collider*>> now, began;
 };
+
+// Out of line: in most steps nothing has moved.
+[[gnu::noinline]] void WorldState::LookUpNodes(const Scene& scene) {
+    if (nodesStale || nodesScene != &scene) {
+        nodesEveryStep = false;
+        for (uint32_t b = 0; b < groupedEnd; ++b) nodesEveryStep |= bodies[b].object->GetScene() != &scene;
+        nodesScene = &scene;
+        nodesStale = false;
+    }
+    for (uint32_t b = 0; b < groupedEnd; ++b) groupNodes[b] = &bodies[b].object->Node();
+    nodeMoves = scene.NodeMoves();
+}
 
 // Bounds overlap, height first: bodies run above the ground that fills most cells.
 bool Touch(const Aabb& a, const Aabb& b) {
@@ -916,7 +920,7 @@ void PhysicsWorld::Step(Scene& scene) {
     st.loose.size = 0;
     uint32_t oneByOne = 0;
     if (!anyMoving) {
-        st.LookUpNodes(scene);
+        if (st.NodesMoved(scene)) st.LookUpNodes(scene);
         StepGroups(st, now);
         oneByOne = st.groupedEnd;
     }
