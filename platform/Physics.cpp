@@ -308,7 +308,8 @@ struct WorldState {
     // A node stays where it is until its object's scene counts a move (SceneObject::KeepNodeAt):
     // the addresses are looked up again when the stepped scene's count differs from the one they
     // were taken at. A body whose object belongs to another scene than the one stepped (or to none)
-    // moves its node uncounted there, so with such a body they are looked up every step.
+    // moves its node uncounted there, so with such a body they are looked up every step. An object
+    // that goes takes its colliders with it, and the groups are rebuilt before the next pass.
     uint64_t nodeMoves = 0;
     const Scene* nodesScene = nullptr;  // the scene stepped when they were last looked up
     bool nodesStale = true;             // the groups were rebuilt since
