@@ -64,7 +64,7 @@ private:
         bool anyArrived;  // a lane of this batch arrived
         bool anyGeneral;  // a lane of this batch takes the general form
     };
-    // A chunk of this many batches (a few KB of lanes and objects) stays in the near caches from
+    // A chunk of this many batches (a few KB of lanes and nodes) stays in the near caches from
     // its places to its step.
     static constexpr size_t kChunk = 8;
     // The places and turns of batches [from, to) from their nodes, then the lanes that arrived
