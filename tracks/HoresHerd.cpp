@@ -1,6 +1,6 @@
-// The herd's frame: the objects' places and the arrival tests, then arrivals one by one in horse
+// The herd's frame: the horses' places and the arrival tests, then arrivals one by one in horse
 // order (they draw random numbers), then the steering and motion of every upright horse in batches
-// of eight, each batch's objects given their new places as soon as it has moved.
+// of eight, each batch's nodes given their new places as soon as it has moved.
 #include "tracks/HoresHerd.h"
 
 #include <algorithm>
@@ -15,15 +15,14 @@
 #include "tracks/HorseLane.h"
 
 namespace {
-// The horse's parent when it is a plain track: a root that neither turns nor scales, so world and
+// A horse's parent `p` when it is a plain track: a root that neither turns nor scales, so world and
 // local places differ by the track's offset alone.
-const SceneObject* PlainTrack(const SceneObject& horse) {
-    const SceneObject* p = horse.Parent();
+const SceneObject* PlainTrack(const SceneObject* p) {
     if (p && !p->Parent() && p->Local().rotation == Quaternion::Identity() && p->Local().scale == Vector3::One()) return p;
     return nullptr;
 }
 
-bool Upright(const SceneObject& o) { return o.Local().rotation.x == 0.0f && o.Local().rotation.z == 0.0f; }
+bool Upright(const Transform& t) { return t.rotation.x == 0.0f && t.rotation.z == 0.0f; }
 }  // namespace
 
 HoresHerd* HoresHerd::Join(HoresController* horse) {
@@ -31,19 +30,20 @@ HoresHerd* HoresHerd::Join(HoresController* horse) {
     SceneObject* home = self->Parent() ? self->Parent() : self;
     HoresHerd* herd = home->GetComponent<HoresHerd>();
     if (!herd) herd = home->AddComponent<HoresHerd>();
-    if (std::find(herd->horses_.begin(), herd->horses_.end(), horse) != herd->horses_.end()) return herd;
+    const auto& horses = herd->horses_;
+    if (std::find(horses.begin(), horses.end(), horse) != horses.end()) return herd;
     // Usually the newest object: it goes last.
-    const auto& objects = herd->objects_;
-    const auto at = std::upper_bound(objects.begin(), objects.end(), self->Id(),
-                                     [](uint64_t id, const SceneObject* o) { return id < o->Id(); });
-    herd->Insert(static_cast<size_t>(at - objects.begin()), horse);
+    const auto at = std::upper_bound(horses.begin(), horses.end(), self->Id(),
+                                     [](uint64_t id, const HoresController* h) { return id < h->Object()->Id(); });
+    herd->Insert(static_cast<size_t>(at - horses.begin()), horse);
     return herd;
 }
 
 void HoresHerd::Insert(size_t slot, HoresController* horse) {
     const size_t n = horses_.size();
     if (n == batches_.size() * lanes::kWidth) {
-        // A new batch. When the arrays move, the values go home first and come back after.
+        // A new batch. When the arrays move, the values and nodes go home first and come back
+        // after (a node is copied from where it is kept: never from a freed array).
         const bool moves = batches_.size() == batches_.capacity();
         if (moves)
             for (HoresController* h : horses_) Place(*h, nullptr, 0);
@@ -53,8 +53,7 @@ void HoresHerd::Insert(size_t slot, HoresController* horse) {
             for (size_t i = 0; i < n; ++i) Seat(i);
     }
     horses_.insert(horses_.begin() + static_cast<ptrdiff_t>(slot), horse);
-    objects_.insert(objects_.begin() + static_cast<ptrdiff_t>(slot), horse->Object());
-    // The later horses move one slot up, each carrying its values, from the top down.
+    // The later horses move one slot up, each carrying its values and node, from the top down.
     for (size_t i = n; i > slot; --i) Seat(i);
     Seat(slot);
 }
@@ -65,7 +64,6 @@ void HoresHerd::Leave(HoresController* horse) {
     const size_t slot = static_cast<size_t>(it - horses_.begin());
     Place(*horse, nullptr, 0);
     horses_.erase(it);
-    objects_.erase(objects_.begin() + static_cast<ptrdiff_t>(slot));
     // The later horses move one slot down, from the bottom up.
     for (size_t i = slot; i < horses_.size(); ++i) Seat(i);
     // The last batch, if now empty, goes (its lanes are no horse's: nothing points there).
@@ -81,7 +79,6 @@ void HoresHerd::OnDestroy() {
         h->herd_ = nullptr;
     }
     horses_.clear();
-    objects_.clear();
 }
 
 void HoresHerd::Seat(size_t slot) {
@@ -102,16 +99,17 @@ void HoresHerd::Place(HoresController& h, Batch* a, size_t j) {
     h.m_TurnAmount.MoveTo(at(&Batch::turnAmount));
     h.m_ForwardAmount.MoveTo(at(&Batch::forwardAmount));
     h.IsFastHores.MoveTo(a ? &a->fast[j] : nullptr);
+    h.Object()->KeepNodeAt(a ? &a->node[j] : nullptr);
     h.ShowSprings();
 }
 
 bool HoresHerd::RunsAsLane(const HoresController& horse) {
-    return PlainTrack(*horse.Object()) && Upright(*horse.Object());
+    return PlainTrack(horse.Object()->Parent()) && Upright(horse.Object()->Local());
 }
 
 void HoresHerd::StepLane(HoresController& h, float deltaTime) {
     SceneObject* self = h.Object();
-    const SceneObject* track = PlainTrack(*self);
+    const SceneObject* track = PlainTrack(self->Parent());
     const Vector3 pos = self->Local().position + track->Local().position;
     const Vector3 target = h.Currat_target_pos;
     const Quaternion& q = self->Local().rotation;
@@ -147,45 +145,37 @@ LANES_INLINE bool Any(const bool (&flags)[8]) {
     return word != 0;
 }
 
-// A pass over a large herd's objects asks for the lines of the horses this far ahead: their
-// objects lie far apart in memory, past what the processor finds by itself. A herd whose lines
-// all stay in the near caches (up to a few hundred horses) does without.
-constexpr size_t kAhead = 2 * lanes::kWidth;
-constexpr size_t kFarHerd = 256;
-// The passes ask ahead up to here.
-size_t AskAheadEnd(size_t horses) { return horses >= kFarHerd ? horses - kAhead : 0; }
-
 // A batch's lanes that hold a horse: all eight but in the last batch.
 size_t LanesOf(size_t batch, size_t horses) { return std::min<size_t>(lanes::kWidth, horses - batch * lanes::kWidth); }
 
-// A lane's place and turn into its object, which sits under a plain track: only the track's place
-// is taken off, looked up again when the track changes.
-struct ObjectWriter {
+// A lane's place and turn into its node, whose object sits under a plain track: only the track's
+// place is taken off, looked up again when the track changes.
+struct NodeWriter {
     const SceneObject* parent = nullptr;
     Vector3 offset;
-    LANES_INLINE void Write(SceneObject* o, float px, float py, float pz, float qy, float qw) {
-        if (o->Parent() != parent) {
-            parent = o->Parent();
+    LANES_INLINE void Write(TransformNode& node, float px, float py, float pz, float qy, float qw) {
+        if (node.parent != parent) {
+            parent = node.parent;
             offset = parent->Local().position;
         }
-        o->Local().position = Vector3{px, py, pz} - offset;
-        o->Local().rotation = {0.0f, qy, 0.0f, qw};
+        node.local.position = Vector3{px, py, pz} - offset;
+        node.local.rotation = {0.0f, qy, 0.0f, qw};
     }
 };
 
-// A lane's object seen from its batch: the 32 bytes of its transform from the position on, which
+// A lane's node seen from its batch: the 32 bytes of its transform from the position on, which
 // Transform keeps one after the other (position, rotation, then scale, of which the x comes along
 // unused): eight of these rows, turned into columns, are the batch's places and turns.
 static_assert(offsetof(Transform, rotation) == offsetof(Transform, position) + 3 * sizeof(float) &&
                   offsetof(Transform, scale) == offsetof(Transform, rotation) + 4 * sizeof(float),
               "a lane reads and writes an object's transform as consecutive floats");
-LANES_INLINE lanes::F8 TransformRow(const SceneObject* o) {
+LANES_INLINE lanes::F8 TransformRow(const TransformNode& node) {
     lanes::F8 row;
-    std::memcpy(&row, reinterpret_cast<const char*>(&o->Local().position), sizeof row);
+    std::memcpy(&row, reinterpret_cast<const char*>(&node.local.position), sizeof row);
     return row;
 }
 
-// A batch's new local places and turns as its objects keep them, four floats to a row: the
+// A batch's new local places and turns as its nodes keep them, four floats to a row: the
 // position and a zero (the rotation's x), and the rotation (0, y, 0, w). The two rows overlap on
 // that x, both writing its zero. Lanes j and j + 4 share a register, one in each half.
 struct TransformRows {
@@ -208,22 +198,22 @@ struct TransformRows {
             rotation[2 * h + 1] = __builtin_shufflevector(zero, yw[h], 2, 10, 3, 11, 6, 14, 7, 15);
         }
     }
-    // Lane j's rows into its object (j a constant, so the half is picked at compile time).
-    LANES_INLINE void Store(size_t j, SceneObject* o) const {
+    // Lane j's rows into its node (j a constant, so the half is picked at compile time).
+    LANES_INLINE void Store(size_t j, TransformNode& node) const {
         const lanes::F8& p = position[j % 4];
         const lanes::F8& q = rotation[j % 4];
         const F4 pj = j < 4 ? __builtin_shufflevector(p, p, 0, 1, 2, 3) : __builtin_shufflevector(p, p, 4, 5, 6, 7);
         const F4 qj = j < 4 ? __builtin_shufflevector(q, q, 0, 1, 2, 3) : __builtin_shufflevector(q, q, 4, 5, 6, 7);
-        std::memcpy(reinterpret_cast<char*>(&o->Local().position), &pj, sizeof pj);
-        std::memcpy(reinterpret_cast<char*>(&o->Local().rotation), &qj, sizeof qj);
+        std::memcpy(reinterpret_cast<char*>(&node.local.position), &pj, sizeof pj);
+        std::memcpy(reinterpret_cast<char*>(&node.local.rotation), &qj, sizeof qj);
     }
 };
 }  // namespace
 
-// Every object's place and turn into its lane, then the arrival test of every stepping lane,
+// Every horse's place and turn into its lane, then the arrival test of every stepping lane,
 // `(Currat_target_pos - pos).Magnitude() < TargetRadios` as the horse writes it (the same sums in the
 // same order), eight at a time. A batch whose horses all stand under the herd's plain track (every
-// frame of a running herd) takes its objects' transforms as eight rows and turns them into its
+// frame of a running herd) takes its nodes' transforms as eight rows and turns them into its
 // lanes' columns; another batch (a horse moved elsewhere, a herd without a plain track) is read
 // horse by horse.
 [[gnu::target_clones("avx2", "default")]] bool HoresHerd::Gather(size_t from, size_t to, Work* work, bool& settle) {
@@ -231,9 +221,7 @@ struct TransformRows {
     using lanes::Load;
     using lanes::M8;
     const size_t n = horses_.size();
-    SceneObject* const* objects = objects_.data();
     const Batch* batches = batches_.data();
-    const size_t ahead = AskAheadEnd(n);
     // The herd's horses share their track: it is looked at once. Its offset is held in a local, as
     // the stores into the work could alias it for all the compiler knows.
     const SceneObject* parent = nullptr;
@@ -244,24 +232,20 @@ struct TransformRows {
         Work& w = work[b - from];
         const Batch& a = batches[b];
         const size_t here = LanesOf(b, n);
-        SceneObject* const* batch = objects + b * lanes::kWidth;
-        if (batch[0]->Parent() != parent || !parent) {
-            parent = batch[0]->Parent();
-            track = PlainTrack(*batch[0]);
+        const TransformNode* nodes = a.node;
+        if (nodes[0].parent != parent || !parent) {
+            parent = nodes[0].parent;
+            track = PlainTrack(parent);
             if (track) offset = track->Local().position;
         }
         bool shared = track != nullptr;
-        for (size_t j = 0; j < here; ++j) {
-            const size_t i = b * lanes::kWidth + j;
-            if (i < ahead) __builtin_prefetch(&objects[i + kAhead]->Local().position);
-            shared &= batch[j]->Parent() == parent;
-        }
+        for (size_t j = 0; j < here; ++j) shared &= nodes[j].parent == parent;
         F8 px, py, pz;
         M8 steps;
         if (shared) {
-            // The lanes past the last horse take the first horse's row: their sums are dropped.
+            // The lanes past the last horse take what their nodes hold: their sums are dropped.
             F8 rows[8];
-            for (size_t j = 0; j < lanes::kWidth; ++j) rows[j] = TransformRow(batch[j < here ? j : 0]);
+            for (size_t j = 0; j < lanes::kWidth; ++j) rows[j] = TransformRow(nodes[j]);
             lanes::Transpose(rows);
             const M8 lane = M8{0, 1, 2, 3, 4, 5, 6, 7} < static_cast<int32_t>(here);
             const M8 upright = (rows[3] == 0.0f) & (rows[5] == 0.0f);  // rotation x and z
@@ -277,19 +261,19 @@ struct TransformRows {
             w.anyGeneral = false;
             for (size_t j = 0; j < lanes::kWidth; ++j) w.steps[j] = 0;
             for (size_t j = 0; j < here; ++j) {
-                const SceneObject* o = batch[j];
-                if (o->Parent() != parent || !parent) {
-                    parent = o->Parent();
-                    track = PlainTrack(*o);
+                const TransformNode& o = nodes[j];
+                if (o.parent != parent || !parent) {
+                    parent = o.parent;
+                    track = PlainTrack(parent);
                     if (track) offset = track->Local().position;
                 }
-                if (!track || !Upright(*o)) {
+                if (!track || !Upright(o.local)) {
                     w.anyGeneral = true;
                     continue;
                 }
-                const Vector3 pos = o->Local().position + offset;
+                const Vector3 pos = o.local.position + offset;
                 w.px[j] = pos.x, w.py[j] = pos.y, w.pz[j] = pos.z;
-                w.qy[j] = o->Local().rotation.y, w.qw[j] = o->Local().rotation.w;
+                w.qy[j] = o.local.rotation.y, w.qw[j] = o.local.rotation.w;
                 w.steps[j] = -1;
             }
             // Loads just after the scalar stores wait for them: this way is not the frame's usual one.
@@ -309,7 +293,7 @@ struct TransformRows {
 }
 
 // The AVX2 clone runs a batch in one register per value; the default one is the portable build.
-// With `write`, a batch's objects get their place and turn (a lane's object is under a plain track)
+// With `write`, a batch's nodes get their place and turn (a lane's object is under a plain track)
 // right after its step, from the registers; without, the new places wait in the batch for Write.
 // (The Animator shows the springs from the slots: nothing to write there.)
 [[gnu::target_clones("avx2", "default")]] void HoresHerd::Step(size_t from, size_t to, Work* work, float deltaTime,
@@ -317,11 +301,10 @@ struct TransformRows {
     using lanes::Load;
     using lanes::Store;
     const size_t n = horses_.size();
-    SceneObject* const* objects = objects_.data();
     HoresController* const* horses = horses_.data();
     Batch* batches = batches_.data();
     const bool boost = BootTime_Managment::IsActive;
-    ObjectWriter writer;
+    NodeWriter writer;
     for (size_t b = from; b < to; ++b) {
         Batch& a = batches[b];
         Work& w = work[b - from];
@@ -342,8 +325,7 @@ struct TransformRows {
         const size_t here = LanesOf(b, n);
         const bool sprints = boost || Any(a.fast);
         // Unrolled, so each lane's values come straight out of the registers: loads from the
-        // batch's lines just stored would wait for the stores. (The chunk's objects were read by
-        // its Gather and are still in the nearest cache: nothing to ask ahead for.)
+        // batch's lines just stored would wait for the stores.
         if (w.track) {
             // Every horse of the batch stands under the one plain track Gather found, and still
             // does: since then only arrivals and general forms ran, which move their own horse (a
@@ -355,7 +337,7 @@ struct TransformRows {
                 if (j >= here) break;
                 const size_t i = b * lanes::kWidth + j;
                 if (!w.steps[j]) continue;
-                rows.Store(j, objects[i]);
+                rows.Store(j, a.node[j]);
                 // The held sprint of the speed boost and the fast horse (HoldsSprint, from the slot).
                 if (sprints && (boost || a.fast[j])) horses[i]->HoldSprint();
             }
@@ -366,28 +348,25 @@ struct TransformRows {
             if (j >= here) break;
             const size_t i = b * lanes::kWidth + j;
             if (!w.steps[j]) continue;
-            writer.Write(objects[i], l.px[j], l.py[j], l.pz[j], l.qy[j], l.qw[j]);
+            writer.Write(a.node[j], l.px[j], l.py[j], l.pz[j], l.qy[j], l.qw[j]);
             if (sprints && (boost || a.fast[j])) horses[i]->HoldSprint();
         }
     }
 }
 
-// The new places and turns of the batches from `fromBatch` on into their objects, and their held
+// The new places and turns of the batches from `fromBatch` on into their nodes, and their held
 // sprints, in horse order: a pass of its own once the whole herd has stepped.
 void HoresHerd::Write(size_t fromBatch, const Work* work) {
     const size_t n = horses_.size();
-    SceneObject* const* objects = objects_.data();
     HoresController* const* horses = horses_.data();
-    const Batch* batches = batches_.data();
-    const size_t ahead = AskAheadEnd(n);
+    Batch* batches = batches_.data();
     const bool boost = BootTime_Managment::IsActive;
-    ObjectWriter writer;
+    NodeWriter writer;
     for (size_t i = fromBatch * lanes::kWidth; i < n; ++i) {
-        if (i < ahead) __builtin_prefetch(&objects[i + kAhead]->Local().position, 1);
         const size_t b = i / lanes::kWidth, j = i % lanes::kWidth;
         const Work& w = work[b - fromBatch];
         if (!w.steps[j]) continue;
-        writer.Write(objects[i], w.px[j], w.py[j], w.pz[j], w.qy[j], w.qw[j]);
+        writer.Write(batches[b].node[j], w.px[j], w.py[j], w.pz[j], w.qy[j], w.qw[j]);
         if (boost || batches[b].fast[j]) horses[i]->HoldSprint();
     }
 }
@@ -396,10 +375,10 @@ void HoresHerd::Write(size_t fromBatch, const Work* work) {
 // the frame), so its slots stay as they are throughout.
 //
 // The herd runs chunk by chunk, so a chunk's lines are still in the near caches from its places to
-// its objects' writes: its places, the arrival tests, the arrivals and general forms in horse
-// order, then the steps, each batch's objects written as it goes. A general form moves its own
-// object and may read its parents: from the first chunk that has one, the places of the whole rest
-// of the herd are read before it runs, and the rest's objects are written (with their held sprints)
+// its nodes' writes: its places, the arrival tests, the arrivals and general forms in horse order,
+// then the steps, each batch's nodes written as it goes. A general form moves its own object (its
+// node, here) and may read its parents: from the first chunk that has one, the places of the whole
+// rest of the herd are read before it runs, and the rest's nodes are written (with their held sprints)
 // only once every chunk has stepped, as a herd of one chunk would. Otherwise what a chunk's writes
 // and held sprints change is read by no later horse's frame: an arrival reads its own values and
 // the track's waypoints and spawn point (the map's objects, never a horse), and a held sprint sets
@@ -408,7 +387,7 @@ void HoresHerd::Update() {
     const float dt = FrameClock::deltaTime;
     const float decay = horse_lane::SpringDecay(dt);
     const size_t blocks = batches_.size();
-    size_t deferFrom = blocks;  // the first batch whose objects wait for the end
+    size_t deferFrom = blocks;  // the first batch whose nodes wait for the end
     bool settle = false;        // an arrival or general form in this chunk (or, once deferred, the rest)
     for (size_t from = 0; from < blocks; from += kChunk) {
         const size_t to = std::min(blocks, from + kChunk);

@@ -1,10 +1,11 @@
-// The horses of one track advanced as one batch: their values kept in the herd's arrays between
-// frames, eight at a time, and each frame's place and turn written to their scene objects once.
+// The horses of one track advanced as one batch: their values and their objects' transform nodes
+// kept in the herd's arrays between frames, eight at a time, which a frame reads and writes.
 #pragma once
 #include <cstdint>
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/SceneObject.h"
 
 class HoresController;
 
@@ -12,7 +13,8 @@ class HoresHerd : public ComponentOf<HoresHerd> {
 public:
     // The herd of the horse's track (its parent; a horse without one is a herd of its own), made
     // on the first horse. Horses keep the order in which their objects were made. A horse that
-    // joins brings its values into the herd's arrays; one that leaves takes them back.
+    // joins brings its values and its object's transform node into the herd's arrays; one that
+    // leaves takes them back.
     static HoresHerd* Join(HoresController* horse);
     void Leave(HoresController* horse);
     size_t Size() const { return horses_.size(); }
@@ -24,7 +26,7 @@ public:
     static void StepLane(HoresController& horse, float deltaTime);
 
     void Update() override;
-    // Horses still here (moved under another parent) take their values back.
+    // Horses still here (moved under another parent) take their values and nodes back.
     void OnDestroy() override;
 
     HoresHerd() = default;
@@ -33,10 +35,13 @@ public:
 
 private:
     // Slot i of the herd is lane i % 8 of batch i / 8 and belongs to horse i. The horse's
-    // HorseValue fields point at their slot, so these arrays are the horse's values: a frame reads
-    // and writes them without touching the horse. On whole cache lines: first the values every
-    // frame writes, then those it only reads (no line of the one kind holds the other).
+    // HorseValue fields point at their slot, and its object keeps its transform node there
+    // (SceneObject::KeepNodeAt), so these arrays are the horse's values and its object's place,
+    // turn and parent: a frame reads and writes them without touching the horse or its object. On
+    // whole cache lines: first what every frame writes, then the values it only reads (no line of
+    // the one kind holds the other). The node of a lane that holds no horse is no object's.
     struct alignas(64) Batch {
+        TransformNode node[8];                                           // the objects' transforms
         float forward[8], forwardVelocity[8], turn[8], turnVelocity[8];  // the animation springs
         float turnAmount[8], forwardAmount[8];                          // m_TurnAmount, m_ForwardAmount
         float tx[8], ty[8], tz[8];                                      // Currat_target_pos
@@ -44,7 +49,7 @@ private:
         bool fast[8];                                         // IsFastHores
     };
     // What one frame learns of a batch, kept only while the frame needs it: place and turn, read
-    // from the objects (whoever moved an object, the frame starts from there); all ones where the
+    // from the nodes (whoever moved an object, the frame starts from there); all ones where the
     // lane runs as a lane (others keep their values: the general form, a horse gone on arrival, the
     // empty lanes of the last batch), and the lanes that arrived. So a horse's lane that does not
     // step when Settle comes to it takes the general form; an arrival whose horse goes has its step
@@ -59,30 +64,30 @@ private:
         bool anyArrived;  // a lane of this batch arrived
         bool anyGeneral;  // a lane of this batch takes the general form
     };
-    // A chunk of this many batches (a few KB of lanes and objects) stays in the near caches from
+    // A chunk of this many batches (a few KB of lanes and nodes) stays in the near caches from
     // its places to its step.
     static constexpr size_t kChunk = 8;
-    // The places and turns of batches [from, to) from their objects, then the lanes that arrived
+    // The places and turns of batches [from, to) from their nodes, then the lanes that arrived
     // marked; returns whether a lane takes the general form. `settle` is set when a lane arrived or
     // takes the general form. `work` is the work of batch `from`, and so on.
     bool Gather(size_t from, size_t to, Work* work, bool& settle);
     // The arrivals and general forms of batches [from, to), in horse order.
     void Settle(size_t from, size_t to, Work* work);
-    // The steering and motion of batches [from, to); with `write`, each batch's objects written
+    // The steering and motion of batches [from, to); with `write`, each batch's nodes written
     // right after it, else the new places kept in the work for Write.
     void Step(size_t from, size_t to, Work* work, float deltaTime, float decay, bool write);
-    // The objects of batches from `fromBatch` on written from their work, and the held sprints.
+    // The nodes of batches from `fromBatch` on written from their work, and the held sprints.
     void Write(size_t fromBatch, const Work* work);
-    // Carries the horse's values into slot `slot`, or back into the horse (no batch).
+    // Carries the horse's values and its object's node into lane `lane` of `batch`, or back into
+    // the horse and the object (no batch).
     static void Place(HoresController& horse, Batch* batch, size_t lane);
     void Seat(size_t slot);  // horse `slot` into its slot
     void Insert(size_t slot, HoresController* horse);
 
-    // Per slot. A frame reads only the objects; the horses when one arrives or takes the general
+    // Per slot. A frame reads only the batches; the horses when one arrives or takes the general
     // form or holds a sprint. (The herd's own arrays are what a frame must bring back into the
-    // cache: they are kept small.)
+    // cache: they are kept small, and read in order.)
     std::vector<HoresController*> horses_;
-    std::vector<SceneObject*> objects_;
     std::vector<Batch> batches_;
     // A frame's work, one per batch: a chunk uses the first ones, and the next chunk the same
     // again, so they stay in the nearest cache. Once the writes wait for the end of the herd, the
