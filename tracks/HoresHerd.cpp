@@ -99,7 +99,7 @@ void HoresHerd::Place(HoresController& h, Batch* a, size_t j) {
     h.m_TurnAmount.MoveTo(at(&Batch::turnAmount));
     h.m_ForwardAmount.MoveTo(at(&Batch::forwardAmount));
     h.IsFastHores.MoveTo(a ? &a->fast[j] : nullptr);
-    h.Object()->KeepNodeAt(a ? &a->node[j] : nullptr);
+    h.Object()->KeepNodeAt(a ? &a->lines[j].node : nullptr);
     h.ShowSprings();
 }
 
@@ -232,20 +232,20 @@ struct TransformRows {
         Work& w = work[b - from];
         const Batch& a = batches[b];
         const size_t here = LanesOf(b, n);
-        const TransformNode* nodes = a.node;
-        if (nodes[0].parent != parent || !parent) {
-            parent = nodes[0].parent;
+        const Batch::NodeLine* nodes = a.lines;
+        if (nodes[0].node.parent != parent || !parent) {
+            parent = nodes[0].node.parent;
             track = PlainTrack(parent);
             if (track) offset = track->Local().position;
         }
         bool shared = track != nullptr;
-        for (size_t j = 0; j < here; ++j) shared &= nodes[j].parent == parent;
+        for (size_t j = 0; j < here; ++j) shared &= nodes[j].node.parent == parent;
         F8 px, py, pz;
         M8 steps;
         if (shared) {
             // The lanes past the last horse take what their nodes hold: their sums are dropped.
             F8 rows[8];
-            for (size_t j = 0; j < lanes::kWidth; ++j) rows[j] = TransformRow(nodes[j]);
+            for (size_t j = 0; j < lanes::kWidth; ++j) rows[j] = TransformRow(nodes[j].node);
             lanes::Transpose(rows);
             const M8 lane = M8{0, 1, 2, 3, 4, 5, 6, 7} < static_cast<int32_t>(here);
             const M8 upright = (rows[3] == 0.0f) & (rows[5] == 0.0f);  // rotation x and z
@@ -261,7 +261,7 @@ struct TransformRows {
             w.anyGeneral = false;
             for (size_t j = 0; j < lanes::kWidth; ++j) w.steps[j] = 0;
             for (size_t j = 0; j < here; ++j) {
-                const TransformNode& o = nodes[j];
+                const TransformNode& o = nodes[j].node;
                 if (o.parent != parent || !parent) {
                     parent = o.parent;
                     track = PlainTrack(parent);
@@ -337,7 +337,7 @@ struct TransformRows {
                 if (j >= here) break;
                 const size_t i = b * lanes::kWidth + j;
                 if (!w.steps[j]) continue;
-                rows.Store(j, a.node[j]);
+                rows.Store(j, a.lines[j].node);
                 // The held sprint of the speed boost and the fast horse (HoldsSprint, from the slot).
                 if (sprints && (boost || a.fast[j])) horses[i]->HoldSprint();
             }
@@ -348,7 +348,7 @@ struct TransformRows {
             if (j >= here) break;
             const size_t i = b * lanes::kWidth + j;
             if (!w.steps[j]) continue;
-            writer.Write(a.node[j], l.px[j], l.py[j], l.pz[j], l.qy[j], l.qw[j]);
+            writer.Write(a.lines[j].node, l.px[j], l.py[j], l.pz[j], l.qy[j], l.qw[j]);
             if (sprints && (boost || a.fast[j])) horses[i]->HoldSprint();
         }
     }
@@ -366,7 +366,7 @@ void HoresHerd::Write(size_t fromBatch, const Work* work) {
         const size_t b = i / lanes::kWidth, j = i % lanes::kWidth;
         const Work& w = work[b - fromBatch];
         if (!w.steps[j]) continue;
-        writer.Write(batches[b].node[j], w.px[j], w.py[j], w.pz[j], w.qy[j], w.qw[j]);
+        writer.Write(batches[b].lines[j].node, w.px[j], w.py[j], w.pz[j], w.qy[j], w.qw[j]);
         if (boost || batches[b].fast[j]) horses[i]->HoldSprint();
     }
 }

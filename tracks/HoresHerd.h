@@ -41,7 +41,14 @@ private:
     // whole cache lines: first what every frame writes, then the values it only reads (no line of
     // the one kind holds the other). The node of a lane that holds no horse is no object's.
     struct alignas(64) Batch {
-        TransformNode node[8];                                           // the objects' transforms
+        // Each node on a cache line of its own: a 48-byte node packed eight to 384 bytes lies across
+        // two lines in half the lanes, and the physics step's four-float reads of its rotation and
+        // scale, and the frame's rows, then split in two (measured: the step 6 % slower at a hundred
+        // horses, 15 % at ten). The padding costs the big herd's stream 16 bytes a horse.
+        struct alignas(64) NodeLine {
+            TransformNode node;
+        };
+        NodeLine lines[8];                                               // the objects' transforms
         float forward[8], forwardVelocity[8], turn[8], turnVelocity[8];  // the animation springs
         float turnAmount[8], forwardAmount[8];                          // m_TurnAmount, m_ForwardAmount
         float tx[8], ty[8], tz[8];                                      // Currat_target_pos
