@@ -73,16 +73,16 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     self = std::move(*it);
     from.erase(it);
     node_->parent = parent;
-    auto& to = Parent() ? Parent()->children_ : scene_->RootStorage();
+    auto& to = parent ? parent->children_ : scene_->RootStorage();
     to.push_back(std::move(self));
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
-        Vector3 ps = Parent() ? Parent()->LossyScale() : Vector3::One();
+        Vector3 ps = parent ? parent->LossyScale() : Vector3::One();
         Local().scale = {ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
                       ps.z != 0 ? worldScale.z / ps.z : 0};
     }
-    RefreshActive(Parent() ? Parent()->activeInHierarchy_ : true);
+    RefreshActive(parent ? parent->activeInHierarchy_ : true);
 }
 
 int SceneObject::SiblingIndex() const {

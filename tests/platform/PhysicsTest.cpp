@@ -222,6 +222,9 @@ struct NodeKeeper {
             if (step == 24) kept[i]->KeepNodeAt(nullptr);
         }
     }
+    // The body's x at a step: to and fro through the gate every 12 steps, entering while its node
+    // is in each place.
+    static float ToAndFro(int step) { return 1 + 0.25f * static_cast<float>(6 - std::abs(step % 12 - 6)); }
 };
 
 TEST(PhysicsGroups, AChildOfAPlainRootEntersInTheSameStepAsABodyWithoutParent) {
@@ -285,11 +288,10 @@ TEST(PhysicsGroups, AChildOfAPlainRootEntersInTheSameStepAsABodyWithoutParent) {
          [](int step, SceneObject* body, SceneObject*, SceneObject*) {
              if (step == 5) body->Local().rotation = Quaternion::Euler(0, 0, 90);
          }},
-        // To and fro through the gate every 12 steps, entering while its node is in each place.
         {"node kept elsewhere", at({3, 0.5f, 0}), one, GateUnder::Track, box, horse, {1, 0, 0}, 0,
          [keeper](int step, SceneObject* body, SceneObject* track, SceneObject*) {
              keeper->Keep(step, body, track);
-             body->Local().position.x = 1 + 0.25f * static_cast<float>(6 - std::abs(step % 12 - 6));
+             body->Local().position.x = NodeKeeper::ToAndFro(step);
          }},
     };
     for (const GroupCase& c : cases) {
@@ -332,7 +334,7 @@ TEST(PhysicsGroups, ABodyOfAnotherSceneThanTheSteppedOneIsReadWhereItsNodeIs) {
     NodeKeeper keeper;
     for (w.step = 1; w.step <= 30; ++w.step) {
         keeper.Keep(w.step, body, track);
-        body->Local().position.x = 1 + 0.25f * static_cast<float>(6 - std::abs(w.step % 12 - 6));
+        body->Local().position.x = NodeKeeper::ToAndFro(w.step);
         if (w.step == 1)
             w.scene.Frame(0.02f);  // the world's own scene first: the groups are made for it
         else

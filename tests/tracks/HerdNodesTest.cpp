@@ -31,11 +31,11 @@ protected:
         EXPECT_EQ(o->Parent(), parent) << who;
     }
 
+    using TrackTestScene::NewTrack;
     // A new track of its own, its first horse in its herd. `own` gets the horse's own node, where
     // it is while the horse stands out of the herd.
     void NewTrack(const std::string& key, std::vector<const TransformNode*>& own) {
-        track = MakeTrack("Track_" + key, "Meadow" + key, {2, 0, 1});
-        Run(kFrame);  // a new track's first horse
+        NewTrack(key);
         HoresController* first = Horses().at(0);
         first->SetEnabled(false);
         own.push_back(&first->Object()->Node());
@@ -48,10 +48,6 @@ protected:
         while (Horses().size() < n) own.push_back(&Spawn(Vector3{0, 0, 0})->Object()->Node());
         Run(kFrame);
         return Horses();
-    }
-    HoresController* Spawn(Vector3 pos) {
-        track->GanaretHores(pos, pos + Vector3{0, 0, 7}, {0, 0, 0}, 0, "Hores");
-        return Horses().back();
     }
     static HoresHerd* HerdOf(const SceneObject* track) { return track->GetComponent<HoresHerd>(); }
 

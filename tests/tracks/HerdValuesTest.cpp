@@ -26,15 +26,10 @@ protected:
         h->Currat_target_pos = Vector3{3, 0, 4};
         return h;
     }
-    HoresController* Spawn(Vector3 pos) {
-        track->GanaretHores(pos, pos + Vector3{0, 0, 7}, {0, 0, 0}, 0, "Hores");
-        return Horses().back();
-    }
     static HoresHerd* HerdOf(const HoresController* h) { return h->Object()->Parent()->GetComponent<HoresHerd>(); }
     // A new track of its own (`key` tells it from the others) with `n` horses, one frame run.
     std::vector<HoresController*> TrackOfHorses(const std::string& key, size_t n) {
-        track = MakeTrack("Track_" + key, "Meadow" + key, {2, 0, 1});
-        Run(kFrame);  // a new track's first horse
+        NewTrack(key);
         while (Horses().size() < n) Spawn({0, 0, 0});
         Run(kFrame);
         return Horses();

@@ -136,6 +136,17 @@ protected:
         }
     }
     std::vector<HoresController*>& Horses() { return track->mapData.AllHoresList; }
+    // A horse of `track` at `pos`, heading for a point 7 ahead; it joins its herd at its first frame.
+    HoresController* Spawn(Vector3 pos) {
+        track->GanaretHores(pos, pos + Vector3{0, 0, 7}, {0, 0, 0}, 0, "Hores");
+        return Horses().back();
+    }
+    // A new track of its own (`key` tells it from the others), made `track`; one frame run, which
+    // makes its first horse.
+    void NewTrack(const std::string& key) {
+        track = MakeTrack("Track_" + key, "Meadow" + key, {2, 0, 1});
+        Run(kFrame);
+    }
     int64_t Coins() const { return GameManager::TotalCoins; }
 
     PrefStore store;
