@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -269,6 +270,28 @@ BENCHMARK(BM_HorseFramePart)
     ->ArgNames({"horses", "physics"})
     ->ArgsProduct({{10, 100, 1000, 10000}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
+
+// The physics step as the game runs it, with the horses moving: each iteration moves the herds one
+// frame (untimed) and times one step after it, so the step sees a new place for every horse as in
+// the game, where 5 steps follow 6 frames (here one step a frame: a little less motion a step).
+// ns a horse-step; the clock read around each step adds a few tens of ns a step, which shows only
+// at small herds.
+void BM_HorseFramePhysics(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    HorseTrack track(n);
+    Scene& scene = track.GetScene();
+    const auto herds = scene.FindAllComponents<HoresHerd>(false);
+    FrameClock::deltaTime = kFrame;
+    for (auto _ : state) {
+        for (auto* h : herds) h->Update();
+        const auto start = std::chrono::steady_clock::now();
+        scene.Physics().Step(scene);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["ns_per_horse_step"] = benchmark::Counter(static_cast<double>(state.iterations()) * n * 1e-9,
+                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_HorseFramePhysics)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();
