@@ -235,6 +235,25 @@ struct Static {
     bool sphere;  // kept from the registration change: the exact test asks for every close pair
 };
 
+using Pair = std::pair<Collider*, Collider*>;
+
+// A pair of colliders that overlap (the lower address first, as the events take them) and its key:
+// the ranks of its two colliders, the lower one in the high half. A collider's rank is its place in
+// the order a step visits colliders in: the bodies in their order, each body's colliders in turn,
+// then the statics. The common step finds its pairs body by body, each collider's statics in rank
+// order, so the pairs come out in key order and need no sort; keys change with the ranks only at a
+// registration change, when the kept pairs are keyed again (RekeyTouching).
+struct KeyedPair {
+    uint64_t key;
+    Pair pair;
+};
+inline uint64_t PairKey(uint32_t a, uint32_t b) {
+    return a < b ? static_cast<uint64_t>(a) << 32 | b : static_cast<uint64_t>(b) << 32 | a;
+}
+inline KeyedPair MakePair(Collider* a, Collider* b, uint32_t rankA, uint32_t rankB) {
+    return {PairKey(rankA, rankB), a < b ? Pair{a, b} : Pair{b, a}};
+}
+
 // What a world keeps between steps.
 struct WorldState {
     struct Registered {
@@ -338,7 +357,12 @@ struct WorldState {
     BodyList close;  // bodies of one group whose reach box touches a static of the group
 
     std::vector<uint32_t> candidates;
-    std::vector<std::pair<Collider*, Collider*>> now, began;
+    // The pairs that overlap, each with its rank key (see PairKey): this step's (`now`) and the
+    // last step's (`touching`), both in key order, and the ones that began this step.
+    std::vector<KeyedPair> now, touching;
+    std::vector<std::pair<Collider*, Collider*>> began;
+    // Ranks: a body collider's is its index in bodyColliders, a static's is this plus its index.
+    uint32_t staticRanks = 0;
 };
 
 // Out of line: in most steps nothing has moved.
@@ -475,11 +499,9 @@ void FindNear(WorldState& st, Body& body, const Pose& pose, bool upright) {
     body.clear = wide;
 }
 
-using Pair = std::pair<Collider*, Collider*>;
-
 // The exact tests of a body's colliders against the statics in `st.candidates`, which touch its
 // bounds: the pairs that overlap go into `now`.
-void TestCandidates(WorldState& st, uint32_t first, uint32_t count, const BoxesUnder& boxUnder, std::vector<Pair>& now) {
+void TestCandidates(WorldState& st, uint32_t first, uint32_t count, const BoxesUnder& boxUnder, std::vector<KeyedPair>& now) {
     for (uint32_t k = first; k < first + count; ++k) {
         const WorldState::BodyCollider& box = st.bodyColliders[k];
         Collider* c = box.collider;
@@ -495,13 +517,12 @@ void TestCandidates(WorldState& st, uint32_t first, uint32_t count, const BoxesU
                 if (!slack) slack = boxUnder(box.center, box.half);
                 if (!other.bounds.Overlaps(*slack)) continue;
                 if (spheres) {
-                    if (c != other.collider && c->Overlaps(*other.collider))
-                        now.push_back(c < other.collider ? Pair{c, other.collider} : Pair{other.collider, c});
+                    if (c != other.collider && c->Overlaps(*other.collider)) now.push_back(MakePair(c, other.collider, k, st.staticRanks + i));
                     continue;
                 }
             }
             if (!exact) exact = box.plain ? boxUnder(box.center, box.exactHalf) : c->WorldBounds();
-            if (exact->Overlaps(other.bounds)) now.push_back(c < other.collider ? Pair{c, other.collider} : Pair{other.collider, c});
+            if (exact->Overlaps(other.bounds)) now.push_back(MakePair(c, other.collider, k, st.staticRanks + i));
         }
     }
 }
@@ -571,7 +592,7 @@ constexpr uint32_t kFarGroup = 256;
 // touches none of the group's statics touches no static. The grid is asked once for the union of
 // the group's reach boxes (with the body margin, so it is asked again only when a body goes past:
 // the union of the boxes is inside where it was asked exactly when every box is).
-void StepGroups(WorldState& st, std::vector<Pair>& now) {
+void StepGroups(WorldState& st, std::vector<KeyedPair>& now) {
     for (WorldState::Group& g : st.groups) {
         // The root is read only while its first body is still under it: a root all its bodies have
         // left may be gone (its bodies' colliders tell of their own end, a bare root does not).
@@ -593,15 +614,20 @@ void StepGroups(WorldState& st, std::vector<Pair>& now) {
             g.bounds.clear();
             g.boxes.clear();
             ForStaticsUnder(st, g.clear, [&](uint32_t i) {
+                if (Touch(st.statics[i].bounds, g.clear)) g.statics.push_back(i);
+            });
+            // In rank order, so a body's pairs come out in key order.
+            std::sort(g.statics.begin(), g.statics.end());
+            for (uint32_t i : g.statics) {
                 const Aabb& b = st.statics[i].bounds;
-                if (!Touch(b, g.clear)) return;
-                g.statics.push_back(i);
                 g.bounds.push_back(b);
                 g.boxes.push_back({Lanes(b.min), Lanes(b.max)});
-            });
+            }
             ScanGroup(st, g, offset, looseFrom, all);
         }
-        for (uint32_t b : st.close) {
+        // First body to last (the pass listed them last to first), so the pairs come in key order.
+        for (const uint32_t* at = st.close.end(); at-- != st.close.begin();) {
+            const uint32_t b = *at;
             // Its own reach box, then its bounds against what they touch.
             const WorldState::Reach& r = st.reaches[b];
             const Transform& o = st.groupNodes[b]->local;
@@ -618,6 +644,21 @@ void StepGroups(WorldState& st, std::vector<Pair>& now) {
             if (!st.candidates.empty()) TestCandidates(st, r.first, r.count, *under, now);
         }
     }
+}
+
+// After the ranks changed (a registration change): the pairs kept from the last step keyed by the
+// new ranks and put in their order. Every collider of a kept pair is still registered (a collider
+// that leaves takes its pairs with it), so each has a rank.
+void RekeyTouching(WorldState& st) {
+    if (st.touching.empty()) return;
+    std::unordered_map<const Collider*, uint32_t> rank;
+    for (const KeyedPair& p : st.touching) rank.emplace(p.pair.first, 0), rank.emplace(p.pair.second, 0);
+    for (uint32_t k = 0; k < st.bodyColliders.size(); ++k)
+        if (auto at = rank.find(st.bodyColliders[k].collider); at != rank.end()) at->second = k;
+    for (uint32_t i = 0; i < st.statics.size(); ++i)
+        if (auto at = rank.find(st.statics[i].collider); at != rank.end()) at->second = st.staticRanks + i;
+    for (KeyedPair& p : st.touching) p.key = PairKey(rank[p.pair.first], rank[p.pair.second]);
+    std::sort(st.touching.begin(), st.touching.end(), [](const KeyedPair& a, const KeyedPair& b) { return a.key < b.key; });
 }
 }  // namespace
 
@@ -735,7 +776,7 @@ void PhysicsWorld::Unregister(Collider* c) {
         order.at(colliders_[index]).index = index;
     }
     colliders_.pop_back();
-    std::erase_if(touching_, [&](const Pair& p) { return p.first == c || p.second == c; });
+    std::erase_if(state_->w.touching, [&](const KeyedPair& p) { return p.pair.first == c || p.pair.second == c; });
     staticDirty_ = true;
 }
 
@@ -826,6 +867,21 @@ void PhysicsWorld::RebuildStatic() {
         st.groupedEnd = static_cast<uint32_t>(st.bodies.size());
         st.bodies.insert(st.bodies.end(), rest.begin(), rest.end());
     }
+    // The bodies' colliders in the bodies' order: a collider's index is its rank (see KeyedPair).
+    {
+        std::vector<WorldState::BodyCollider> ordered;
+        ordered.reserve(st.bodyColliders.size());
+        for (uint32_t b = 0; b < st.bodies.size(); ++b) {
+            Body& body = st.bodies[b];
+            const uint32_t first = static_cast<uint32_t>(ordered.size());
+            ordered.insert(ordered.end(), st.bodyColliders.begin() + body.first, st.bodyColliders.begin() + body.first + body.count);
+            body.first = first;
+            if (b < st.groupedEnd) st.reaches[b].first = first;
+        }
+        st.bodyColliders.swap(ordered);
+        st.staticRanks = static_cast<uint32_t>(st.bodyColliders.size());
+    }
+    RekeyTouching(st);
     for (uint32_t b = 0; b < st.bodies.size(); ++b)
         if (!st.bodies[b].rb->isKinematic) st.movingBodies.push_back(b);
 
@@ -890,10 +946,6 @@ void PhysicsWorld::RebuildStatic() {
     staticDirty_ = false;
 }
 
-void PhysicsWorld::Consider(Collider* a, Collider* b, std::vector<Pair>& now) const {
-    if (a == b) return;
-    if (a->Overlaps(*b)) now.push_back(a < b ? Pair{a, b} : Pair{b, a});
-}
 
 void PhysicsWorld::Step(Scene& scene) {
     // Falling bodies first, as the step's own motion; kinematic ones are moved by their game code.
@@ -906,13 +958,13 @@ void PhysicsWorld::Step(Scene& scene) {
     }
     for (Rigidbody* body : falling_)
         if (body->Started()) body->Integrate(dt);
+    WorldState& st = state_->w;
     if (colliders_.empty()) {
-        touching_.clear();
+        st.touching.clear();
         return;
     }
     if (staticDirty_) RebuildStatic();
-    WorldState& st = state_->w;
-    std::vector<Pair>& now = st.now;
+    std::vector<KeyedPair>& now = st.now;
     now.clear();
 
     // Every body against the static colliders of the cells under it: the groups' bodies a group at
@@ -978,23 +1030,37 @@ void PhysicsWorld::Step(Scene& scene) {
         for (uint32_t o = 0; o < st.bodies.size(); ++o) {
             const Body& other = st.bodies[o];
             if (o == m || !mover.bounds.Overlaps(other.bounds)) continue;
-            for (uint32_t i = 0; i < mover.count; ++i)
-                for (uint32_t j = 0; j < other.count; ++j)
-                    Consider(st.bodyColliders[mover.first + i].collider, st.bodyColliders[other.first + j].collider, now);
+            for (uint32_t i = mover.first; i < mover.first + mover.count; ++i)
+                for (uint32_t j = other.first; j < other.first + other.count; ++j) {
+                    Collider* a = st.bodyColliders[i].collider;
+                    Collider* b = st.bodyColliders[j].collider;
+                    if (a != b && a->Overlaps(*b)) now.push_back(MakePair(a, b, i, j));
+                }
         }
     }
 
-    if (now.size() > 1) {
-        std::sort(now.begin(), now.end());
-        now.erase(std::unique(now.begin(), now.end()), now.end());
+    // In key order already unless bodies were stepped one by one or fall (or two falling bodies
+    // found the same pair).
+    const auto byKey = [](const KeyedPair& a, const KeyedPair& b) { return a.key < b.key; };
+    if (std::adjacent_find(now.begin(), now.end(), [](const KeyedPair& a, const KeyedPair& b) { return a.key >= b.key; }) != now.end()) {
+        std::sort(now.begin(), now.end(), byKey);
+        now.erase(std::unique(now.begin(), now.end(), [](const KeyedPair& a, const KeyedPair& b) { return a.key == b.key; }), now.end());
     }
     std::vector<Pair>& began = st.began;
     began.clear();
-    std::set_difference(now.begin(), now.end(), touching_.begin(), touching_.end(), std::back_inserter(began));
-    touching_.swap(now);
+    {
+        // Those of `now` not touching at the last step: both lists in key order.
+        auto last = st.touching.begin();
+        const auto lastEnd = st.touching.end();
+        for (const KeyedPair& p : now) {
+            while (last != lastEnd && last->key < p.key) ++last;
+            if (last == lastEnd || last->key != p.key) began.push_back(p.pair);
+        }
+    }
+    st.touching.swap(now);
     for (uint32_t m : st.movingBodies) st.bodies[m].rb->resting = false;
-    for (const Pair& p : touching_)
-        if (!p.first->isTrigger && !p.second->isTrigger)
+    for (const KeyedPair& k : st.touching)
+        if (const Pair& p = k.pair; !p.first->isTrigger && !p.second->isTrigger)
             for (Collider* c : {p.first, p.second})
                 if (auto* rb = c->AttachedRigidbody(); rb && !rb->isKinematic) {
                     rb->resting = true;

@@ -124,16 +124,12 @@ public:
 
 private:
     friend class KinematicFlag;
-    using Pair = std::pair<Collider*, Collider*>;
-    void Consider(Collider* a, Collider* b, std::vector<Pair>& now) const;
-
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;  // enabled, in the order they were enabled
     // Those of bodies_ that are not kinematic, in the same order: the ones a step moves. Rebuilt
     // after a body registers or leaves or its flag changes (KinematicFlag tells).
     std::vector<Rigidbody*> falling_;
     bool fallingDirty_ = false;
-    std::vector<Pair> touching_;  // sorted
     // Broad phase: a uniform grid over the static colliders, rebuilt when they change.
     bool staticDirty_ = true;
     float cell_ = 4.0f;
