@@ -146,6 +146,27 @@ TEST_F(PhysicsFixture, ABodyMadeFallingLandsOnAnotherBody) {
     EXPECT_GT(bag->Local().position.y, -0.5f);
 }
 
+// Two falling bodies that meet: each finds the pair against the other, and each collides once.
+TEST_F(PhysicsFixture, TwoFallingBodiesThatMeetCollideOnce) {
+    Counter* counters[2];
+    SceneObject* bags[2];
+    for (int i = 0; i < 2; ++i) {
+        bags[i] = scene.CreateObject("Bag");
+        bags[i]->Local().position = {i == 0 ? -3.0f : 3.0f, 5, 20};
+        bags[i]->AddComponent<Rigidbody>()->useGravity = false;
+        bags[i]->AddComponent<SphereCollider>()->radius = 0.5f;
+        counters[i] = bags[i]->AddComponent<Counter>();
+    }
+    Step(2);
+    for (int i = 0; i < 11; ++i) {  // they touch at the 10th, then overlap more
+        bags[0]->Local().position.x += 0.25f;
+        bags[1]->Local().position.x -= 0.25f;
+        Step();
+    }
+    EXPECT_EQ(counters[0]->collisions, 1);
+    EXPECT_EQ(counters[1]->collisions, 1);
+}
+
 namespace {
 // Entries with the step they came in.
 class StepLog : public ComponentOf<StepLog> {
@@ -342,6 +363,48 @@ TEST(PhysicsGroups, ABodyOfAnotherSceneThanTheSteppedOneIsReadWhereItsNodeIs) {
     }
     EXPECT_EQ(w.log, (std::vector<std::string>{"5 Gate<Body", "6 Gate<Foot", "17 Gate<Body", "18 Gate<Foot",
                                                "29 Gate<Body", "30 Gate<Foot"}));
+}
+
+// Bodies that stay in a gate enter once, through registration changes (a body before them gone,
+// one added after them), a body leaving the root's common path and coming back, and others going
+// out and in around them several at a step.
+TEST(PhysicsGroups, BodiesStayingInAGateEnterOnceWhateverChangesAroundThem) {
+    World w;
+    SceneObject* track = w.scene.CreateObject("Track");
+    track->Local().position = kTrackAt;
+    w.Gate(kTrackAt + Vector3{0, 0.5f, 0}, {6, 3, 3}, track);
+    const Vector3 box{0, 0.5f, 0}, size{0.5f, 1, 1.5f};
+    auto body = [&](const char* name, Vector3 at) {
+        SceneObject* b = w.Body(name, track, box, size);
+        b->Local().position = at;
+        return b;
+    };
+    SceneObject* b0 = body("B0", {-8, 0, 8});
+    SceneObject* b1 = body("B1", {-1, 0, 0});
+    SceneObject* b2 = body("B2", {0, 0, 0});
+    SceneObject* b3 = body("B3", {1, 0, 0});
+    SceneObject* b4 = body("B4", {-8, 0, -8});
+    for (w.step = 1; w.step <= 16; ++w.step) {
+        switch (w.step) {
+            case 3: b0->SetActive(false); break;
+            case 5: body("B5", {8, 0, 8}); break;
+            case 7: b1->Local().rotation = Quaternion::Euler(0, 0, 90); break;  // tilted: one by one
+            case 9:
+                b2->Local().position.x = b3->Local().position.x = 20;
+                b4->Local().position = {0, 0, 0};
+                break;
+            case 11:
+                b2->Local().position.x = 0;
+                b3->Local().position.x = 1;
+                b4->Local().position = {-8, 0, -8};
+                break;
+            case 13: b1->Local().rotation = Quaternion::Identity(); break;
+        }
+        w.scene.Frame(0.02f);
+    }
+    EXPECT_EQ(w.log, (std::vector<std::string>{"1 Gate<B1", "1 Gate<Foot", "1 Gate<B2", "1 Gate<Foot", "1 Gate<B3",
+                                               "1 Gate<Foot", "9 Gate<B4", "9 Gate<Foot", "11 Gate<B2", "11 Gate<Foot",
+                                               "11 Gate<B3", "11 Gate<Foot"}));
 }
 
 // Bodies of two roots, registered in turn, that reach one gate in the same step: the entries go out
