@@ -360,7 +360,7 @@ struct WorldState {
     // The pairs that overlap, each with its rank key (see PairKey): this step's (`now`) and the
     // last step's (`touching`), both in key order, and the ones that began this step.
     std::vector<KeyedPair> now, touching;
-    std::vector<std::pair<Collider*, Collider*>> began;
+    std::vector<Pair> began;
     // Ranks: a body collider's is its index in bodyColliders, a static's is this plus its index.
     uint32_t staticRanks = 0;
 };
@@ -945,7 +945,6 @@ void PhysicsWorld::RebuildStatic() {
     st.nodesStale = true;
     staticDirty_ = false;
 }
-
 
 void PhysicsWorld::Step(Scene& scene) {
     // Falling bodies first, as the step's own motion; kinematic ones are moved by their game code.
