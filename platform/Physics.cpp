@@ -83,6 +83,9 @@ typedef float F4 __attribute__((vector_size(16)));
 typedef int32_t M4 __attribute__((vector_size(16)));  // a lane mask: all ones or zero
 
 inline F4 Lanes(Vector3 v) { return F4{v.x, v.y, v.z, 0.0f}; }
+inline F4 Splat(float x) { return F4{x, x, x, x}; }
+// The x, y or z of a vector by number.
+inline float Axis(const Vector3& v, int a) { return a == 0 ? v.x : a == 1 ? v.y : v.z; }
 // A vector of an object's transform in one load: its three lanes and, in the spare lane, the four
 // bytes that follow it in the object's node (the next member), which no test reads (see Bits).
 inline F4 LanesAt(const Vector3& v) {
@@ -113,6 +116,15 @@ inline F4 Max(F4 a, F4 b) { return a < b ? b : a; }
 struct Box4 {
     F4 min, max;
 };
+// Four boxes by axis, a box a lane: centres and half extents.
+struct BoxLanes {
+    F4 center[3], half[3];
+};
+// A static's bounds by axis, each bound in all four lanes, to test four boxes against it at once.
+struct StaticLanes {
+    F4 min[3], max[3];
+    bool sphere = false;
+};
 
 // Exact identity and unit scale, as most parents have.
 bool IsIdentity(const Quaternion& q) { return q == Quaternion::Identity(); }
@@ -130,13 +142,6 @@ Pose WorldPose(const SceneObject& o) {
         if (scales) w.s = Vector3::Scale(w.s, p->Local().scale);
     }
     return w;
-}
-
-// q * v for a turn about the vertical alone (q.x = q.z = 0): the terms of the general product that
-// are not zero, in its order, so the numbers are the same for finite v.
-inline Vector3 TurnUpright(const Quaternion& q, Vector3 v) {
-    const float tx = (q.y * v.z) * 2.0f, tz = -(q.y * v.x) * 2.0f;
-    return {v.x + tx * q.w + q.y * tz, v.y, v.z + tz * q.w - q.y * tx};
 }
 
 // The world boxes of boxes given in a frame with this pose: what depends on the pose alone is
@@ -164,18 +169,36 @@ public:
         for (int k = 0; k < 9; ++k) m_[k] = std::fabs(m[k]);
     }
     Aabb operator()(Vector3 center, Vector3 half) const {
-        const Vector3 scaled = Vector3::Scale(w_.s, center);
-        const Vector3 c = w_.p + (upright_ ? TurnUpright(w_.q, scaled) : w_.q * scaled);
-        const Vector3 h{half.x * absScale_.x, half.y * absScale_.y, half.z * absScale_.z};
-        if (identity_) return {c - h, c + h};
         if (upright_) {
-            const float ay = m_[0], sy = m_[1];
-            const Vector3 e{ay * h.x + sy * h.z, h.y, sy * h.x + ay * h.z};
-            return {c - e, c + e};
+            float lo[3], hi[3];
+            Upright<float>({center.x, center.y, center.z}, {half.x, half.y, half.z}, lo, hi);
+            return {{lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}};
         }
+        const Vector3 c = w_.p + w_.q * Vector3::Scale(w_.s, center);
+        const Vector3 h{half.x * absScale_.x, half.y * absScale_.y, half.z * absScale_.z};
         const Vector3 e{m_[0] * h.x + m_[1] * h.y + m_[2] * h.z, m_[3] * h.x + m_[4] * h.y + m_[5] * h.z,
                         m_[6] * h.x + m_[7] * h.y + m_[8] * h.z};
         return {c - e, c + e};
+    }
+    bool IsUpright() const { return upright_; }
+    // Boxes under a turn about the vertical alone (q.x = q.z = 0), by axis: one box (F = float) or
+    // four side by side (F = F4, a box a lane), the same products and sums in the same order either
+    // way, so a lane's box is the one-box answer to the bit. The centre turns by the terms of the
+    // general product q * v that are not zero there, in its order (the same numbers for finite v).
+    template <class F>
+    void Upright(const F (&center)[3], const F (&half)[3], F (&lo)[3], F (&hi)[3]) const {
+        const Quaternion& q = w_.q;
+        const F vx = w_.s.x * center[0], vy = w_.s.y * center[1], vz = w_.s.z * center[2];
+        const F tx = (q.y * vz) * 2.0f, tz = -(q.y * vx) * 2.0f;
+        const F c[3] = {w_.p.x + (vx + tx * q.w + q.y * tz), w_.p.y + vy, w_.p.z + (vz + tz * q.w - q.y * tx)};
+        const F h[3] = {half[0] * absScale_.x, half[1] * absScale_.y, half[2] * absScale_.z};
+        if (identity_) {
+            for (int a = 0; a < 3; ++a) lo[a] = c[a] - h[a], hi[a] = c[a] + h[a];
+            return;
+        }
+        const float ay = m_[0], sy = m_[1];
+        const F e[3] = {ay * h[0] + sy * h[2], h[1], sy * h[0] + ay * h[2]};
+        for (int a = 0; a < 3; ++a) lo[a] = c[a] - e[a], hi[a] = c[a] + e[a];
     }
 
 private:
@@ -316,13 +339,14 @@ struct WorldState {
         std::vector<uint32_t> statics;  // every static touching `clear`
         std::vector<Aabb> bounds;       // theirs, beside each other
         std::vector<Box4> boxes;        // the same as four lanes, for the pass over the group
+        std::vector<StaticLanes> lanes;  // the same again, each bound in every lane, for close bodies
     };
     std::vector<Group> groups;
     uint32_t groupedEnd = 0;  // bodies from here on belong to no group
     // Per grouped body (bodies [0, groupedEnd)): the address of its object's transform node, all
-    // the pass over a group reads besides the node itself (eight to a cache line), and in one line
-    // all a body near a static reads besides its colliders: its own reach at its group's scale and
-    // its box (as in Body).
+    // the pass over a group reads besides the node itself (eight to a cache line), and in two lines
+    // all a body near a static reads besides its node and the colliders of the pairs it makes: its
+    // own reach at its group's scale and its boxes (see Reach).
     std::vector<const TransformNode*> groupNodes;
     // A node stays where it is until its object's scene counts a move (SceneObject::KeepNodeAt):
     // the addresses are looked up again when the stepped scene's count differs from the one they
@@ -337,11 +361,21 @@ struct WorldState {
         return nodesStale || nodesScene != &scene || nodesEveryStep || nodeMoves != scene.NodeMoves();
     }
     void LookUpNodes(const Scene& scene);
+    // A close body's boxes in its frame as lanes (BoxLanes): lane 0 is the body's box (as in Body),
+    // lanes 1 to 3 its colliders' exact boxes in rank order, when it has at most three and all are
+    // plain (`inLanes`). A close body so places all its boxes under its pose at once and tests them
+    // against each static of its group at once. Any other body takes TestCandidates, box by box.
+    static constexpr uint32_t kLaneColliders = 3;
     struct alignas(64) Reach {
         float reach = 0, low = 0, high = 0;
         uint32_t first = 0, count = 0;
-        Vector3 center, half;
+        bool inLanes = false;
+        bool sphere = false;  // a collider is a sphere: a sphere static takes the sphere test
+        BoxLanes boxes{};
+        Vector3 Center() const { return {boxes.center[0][0], boxes.center[1][0], boxes.center[2][0]}; }
+        Vector3 Half() const { return {boxes.half[0][0], boxes.half[1][0], boxes.half[2][0]}; }
     };
+    static_assert(sizeof(Reach) == 128, "two cache lines");
     std::vector<Reach> reaches;
     // Bodies a step lists, each at most once: room for every grouped body is taken when the groups
     // are rebuilt, so the pass over a group adds to the lists without a call that might grow them
@@ -357,6 +391,7 @@ struct WorldState {
     BodyList close;  // bodies of one group whose reach box touches a static of the group
 
     std::vector<uint32_t> candidates;
+    std::vector<int> candidateLanes;  // per candidate of a close body in lanes: which colliders touch it
     // The pairs that overlap, each with its rank key (see PairKey): this step's (`now`) and the
     // last step's (`touching`), both in key order, and the ones that began this step.
     std::vector<KeyedPair> now, touching;
@@ -613,6 +648,7 @@ void StepGroups(WorldState& st, std::vector<KeyedPair>& now) {
             g.statics.clear();
             g.bounds.clear();
             g.boxes.clear();
+            g.lanes.clear();
             ForStaticsUnder(st, g.clear, [&](uint32_t i) {
                 if (Touch(st.statics[i].bounds, g.clear)) g.statics.push_back(i);
             });
@@ -622,6 +658,7 @@ void StepGroups(WorldState& st, std::vector<KeyedPair>& now) {
                 const Aabb& b = st.statics[i].bounds;
                 g.bounds.push_back(b);
                 g.boxes.push_back({Lanes(b.min), Lanes(b.max)});
+                g.lanes.push_back({{Splat(b.min.x), Splat(b.min.y), Splat(b.min.z)}, {Splat(b.max.x), Splat(b.max.y), Splat(b.max.z)}, st.statics[i].sphere});
             }
             ScanGroup(st, g, offset, looseFrom, all);
         }
@@ -633,15 +670,37 @@ void StepGroups(WorldState& st, std::vector<KeyedPair>& now) {
             const Transform& o = st.groupNodes[b]->local;
             const Vector3 p = o.position + offset;
             const Aabb reach = ReachBox(p, r.reach, r.low, r.high);
-            std::optional<BoxesUnder> under;
-            std::optional<Aabb> bounds;
+            // Its boxes under its pose, all at once (upright: the pass sends no other body here).
+            const BoxesUnder under(Pose{p, o.rotation, o.scale});
+            F4 lo[3], hi[3];
+            under.Upright(r.boxes.center, r.boxes.half, lo, hi);
+            bool sphereNear = false;
             st.candidates.clear();
+            st.candidateLanes.clear();
             for (size_t k = 0; k < g.bounds.size(); ++k) {
                 if (!Touch(g.bounds[k], reach)) continue;
-                if (!bounds) bounds = under.emplace(Pose{p, o.rotation, o.scale})(r.center, r.half);
-                if (Touch(g.bounds[k], *bounds)) st.candidates.push_back(g.statics[k]);
+                // Lane by lane the comparisons of Touch(static, box) and of Aabb::Overlaps: no
+                // operation on the numbers, so the answers are theirs.
+                const StaticLanes& s = g.lanes[k];
+                const int touch = Bits((s.min[0] <= hi[0]) & (s.max[0] >= lo[0]) & (s.min[1] <= hi[1]) & (s.max[1] >= lo[1]) &
+                                       (s.min[2] <= hi[2]) & (s.max[2] >= lo[2]));
+                if (!(touch & 1)) continue;  // the body's box, lane 0
+                st.candidates.push_back(g.statics[k]);
+                st.candidateLanes.push_back(touch >> 1);
+                sphereNear |= s.sphere;
             }
-            if (!st.candidates.empty()) TestCandidates(st, r.first, r.count, *under, now);
+            if (st.candidates.empty()) continue;
+            if (!r.inLanes || (sphereNear && r.sphere)) {
+                TestCandidates(st, r.first, r.count, under, now);
+                continue;
+            }
+            // Collider by collider, each against its candidates in rank order, as TestCandidates.
+            for (uint32_t n = 0; n < r.count; ++n)
+                for (size_t j = 0; j < st.candidates.size(); ++j)
+                    if (st.candidateLanes[j] >> n & 1) {
+                        const uint32_t i = st.candidates[j];
+                        now.push_back(MakePair(st.bodyColliders[r.first + n].collider, st.statics[i].collider, r.first + n, st.staticRanks + i));
+                    }
         }
     }
 }
@@ -850,7 +909,8 @@ void PhysicsWorld::RebuildStatic() {
             for (const Body& b : members) {
                 WorldState::Reach r;
                 ReachAt(b, g.scale, r.reach, r.low, r.high);
-                r.first = b.first, r.count = b.count, r.center = b.center, r.half = b.half;
+                r.first = b.first, r.count = b.count;
+                for (int a = 0; a < 3; ++a) r.boxes.center[a][0] = Axis(b.center, a), r.boxes.half[a][0] = Axis(b.half, a);
                 g.reach = std::max(g.reach, r.reach), g.low = std::min(g.low, r.low), g.high = std::max(g.high, r.high);
                 // A reach that is not a number sends the whole group to the general step.
                 if (!std::isfinite(r.reach) || !std::isfinite(r.low) || !std::isfinite(r.high)) g.finite = false;
@@ -880,6 +940,19 @@ void PhysicsWorld::RebuildStatic() {
         }
         st.bodyColliders.swap(ordered);
         st.staticRanks = static_cast<uint32_t>(st.bodyColliders.size());
+        // A grouped body's colliders as lanes, after its box in lane 0.
+        for (uint32_t b = 0; b < st.groupedEnd; ++b) {
+            WorldState::Reach& r = st.reaches[b];
+            r.inLanes = r.count <= WorldState::kLaneColliders;
+            r.sphere = false;
+            for (uint32_t n = 0; n < r.count; ++n) {
+                const WorldState::BodyCollider& c = st.bodyColliders[r.first + n];
+                r.inLanes &= c.plain;
+                r.sphere |= c.sphere;
+                if (n < WorldState::kLaneColliders)
+                    for (int a = 0; a < 3; ++a) r.boxes.center[a][n + 1] = Axis(c.center, a), r.boxes.half[a][n + 1] = Axis(c.exactHalf, a);
+            }
+        }
     }
     RekeyTouching(st);
     for (uint32_t b = 0; b < st.bodies.size(); ++b)
