@@ -1,10 +1,12 @@
 // Trigger entries once per new overlap, falling bodies, ray casts, and bodies stepped a root at a time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "platform/Physics.h"
 #include "platform/Scene.h"
@@ -405,6 +407,93 @@ TEST(PhysicsGroups, BodiesStayingInAGateEnterOnceWhateverChangesAroundThem) {
     EXPECT_EQ(w.log, (std::vector<std::string>{"1 Gate<B1", "1 Gate<Foot", "1 Gate<B2", "1 Gate<Foot", "1 Gate<B3",
                                                "1 Gate<Foot", "9 Gate<B4", "9 Gate<Foot", "11 Gate<B2", "11 Gate<Foot",
                                                "11 Gate<B3", "11 Gate<Foot"}));
+}
+
+// A body of a root with several colliders, each reaching two gates in a step of its own: a head
+// first, the box, the front foot, and a back foot where it has one. However its colliders are
+// tested (together, or one by one where one of them is turned, or it has more of them, or a gate is
+// a sphere, which the spheres' own test decides), it enters in the steps a body without parent does,
+// each collider by its own exact box.
+TEST(PhysicsGroups, EachColliderOfABodyEntersEachGateInTheStepABodyWithoutParentDoes) {
+    struct Case {
+        const char* name;
+        float heading;
+        bool turnedHead, backFoot, sphereGate;
+    };
+    const Case cases[] = {
+        {"three plain colliders", 0, false, false, false},
+        {"three plain colliders turned", 30, false, false, false},
+        {"a turned head", 0, true, false, false},
+        {"four colliders", 0, false, true, false},
+        {"a sphere gate", 0, false, false, true},
+        {"a sphere gate, turned", 20, false, false, true},
+    };
+    for (const Case& c : cases) {
+        auto make = [&](World& w, SceneObject* parent, SceneObject* track) {
+            auto log = [&](SceneObject* g) {
+                auto* l = g->AddComponent<StepLog>();
+                l->log = &w.log;
+                l->step = &w.step;
+            };
+            // A: tall, all colliders pass it; B: low, only the box and the feet reach it.
+            for (auto [name, at, size] : {std::tuple{"A", Vector3{0, 1, 3.125f}, Vector3{1, 2, 0.25f}},
+                                          std::tuple{"B", Vector3{0, 0.125f, 4.625f}, Vector3{1, 0.25f, 0.25f}}}) {
+                SceneObject* g = w.scene.CreateObject(name, track);
+                g->Local().position = at;
+                auto* box = g->AddComponent<BoxCollider>();
+                box->isTrigger = true;
+                box->size = size;
+                log(g);
+            }
+            if (c.sphereGate) {
+                // Beside the feet's path: their boxes touch it before the spheres do.
+                SceneObject* g = w.scene.CreateObject("S", track);
+                g->Local().position = {0.5f, 0.125f, 6};
+                auto* s = g->AddComponent<SphereCollider>();
+                s->isTrigger = true;
+                s->radius = 0.5f;
+                log(g);
+            }
+            SceneObject* b = w.Body("Body", parent, {0, 0.5f, 0}, {0.5f, 1, 1.5f});
+            SceneObject* head = w.scene.CreateObject("Head", b);
+            head->Local().position = {0, 1.25f, 0.875f};
+            if (c.turnedHead) head->Local().rotation = Quaternion::Euler(0, 45, 0);
+            auto* hb = head->AddComponent<BoxCollider>();
+            hb->isTrigger = true;
+            hb->size = {0.25f, 0.25f, 0.25f};
+            if (c.backFoot) {
+                SceneObject* foot = w.scene.CreateObject("Back", b);
+                foot->Local().position = {0, 0.125f, -0.5f};
+                auto* s = foot->AddComponent<SphereCollider>();
+                s->isTrigger = true;
+                s->radius = 0.125f;
+            }
+            return b;
+        };
+        World grouped, alone;
+        SceneObject* track = grouped.scene.CreateObject("Track");
+        track->Local().position = kTrackAt;
+        SceneObject* body = make(grouped, track, track);
+        grouped.Body("Idle", track, {0, 0.5f, 0}, {0.5f, 1, 1.5f})->Local().position = {-8, 0, 8};
+        SceneObject* twinTrack = alone.scene.CreateObject("Track");
+        twinTrack->Local().position = kTrackAt;
+        SceneObject* twin = make(alone, nullptr, twinTrack);
+        body->Local().rotation = Quaternion::Euler(0, c.heading, 0);
+        // In steps finer than the slack of the boxes that hold the exact ones.
+        for (int step = 0; step <= 7 * 128; ++step) {
+            body->Local().position.z = static_cast<float>(step) / 128;
+            twin->Local().position = body->Position();
+            twin->Local().rotation = body->Rotation();
+            grouped.Step();
+            alone.Step();
+        }
+        for (const char* entry : {"A<Head", "A<Body", "A<Foot", "B<Body", "B<Foot"})
+            EXPECT_NE(std::find_if(alone.log.begin(), alone.log.end(),
+                                   [&](const std::string& e) { return e.find(entry) != std::string::npos; }),
+                      alone.log.end())
+                << c.name << " " << entry;
+        EXPECT_EQ(grouped.log, alone.log) << c.name;
+    }
 }
 
 // Bodies of two roots, registered in turn, that reach one gate in the same step: the entries go out
