@@ -180,7 +180,6 @@ public:
                         m_[6] * h.x + m_[7] * h.y + m_[8] * h.z};
         return {c - e, c + e};
     }
-    bool IsUpright() const { return upright_; }
     // Boxes under a turn about the vertical alone (q.x = q.z = 0), by axis: one box (F = float) or
     // four side by side (F = F4, a box a lane), the same products and sums in the same order either
     // way, so a lane's box is the one-box answer to the bit. The centre turns by the terms of the
@@ -372,8 +371,6 @@ struct WorldState {
         bool inLanes = false;
         bool sphere = false;  // a collider is a sphere: a sphere static takes the sphere test
         BoxLanes boxes{};
-        Vector3 Center() const { return {boxes.center[0][0], boxes.center[1][0], boxes.center[2][0]}; }
-        Vector3 Half() const { return {boxes.half[0][0], boxes.half[1][0], boxes.half[2][0]}; }
     };
     static_assert(sizeof(Reach) == 128, "two cache lines");
     std::vector<Reach> reaches;
