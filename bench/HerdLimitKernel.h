@@ -13,16 +13,15 @@
 
 namespace herd {
 
-// Six tracks of `perTrack` horses placed and paced as the saved herds of GameScene; all tracks
-// share one loop in track-local space, which is where the kernel works.
+// `tracks` tracks (six, as GameScene) of `perTrack` horses placed and paced as the saved herds of
+// GameScene; all tracks share one loop in track-local space, which is where the kernel works.
 class LimitKernel {
 public:
     static constexpr int kLanes = 8;
-    static constexpr int kTracks = 6;
 
-    explicit LimitKernel(int perTrack, uint64_t seed = 7) {
+    explicit LimitKernel(int perTrack, uint64_t seed = 7, int tracks = 6) {
         Random::Seed(seed);
-        n_ = perTrack * kTracks;
+        n_ = perTrack * tracks;
         const int padded = (n_ + kLanes - 1) / kLanes * kLanes;
         for (auto* a : {&px_, &py_, &pz_, &qy_, &qw_, &tx_, &ty_, &tz_, &speed_, &radius_, &scatter_, &fwd_, &fwdVel_,
                         &turn_, &turnVel_, &slowAt_})
@@ -32,7 +31,7 @@ public:
         inLine_.assign(static_cast<size_t>(padded), 0);
         // The restored herds: on the loop, a quarter turn about the vertical, sprinting for 2 or 3 s.
         const float h = 0.5f * 90.0f * kDeg2Rad;
-        for (int t = 0; t < kTracks; ++t)
+        for (int t = 0; t < tracks; ++t)
             for (int i = 0; i < perTrack; ++i) {
                 const size_t k = static_cast<size_t>(t * perTrack + i);
                 Vector3 pos, target;

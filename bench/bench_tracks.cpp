@@ -73,17 +73,18 @@ void BM_LimitKernelSixTracksThirtyHorses(benchmark::State& state) {
 }
 BENCHMARK(BM_LimitKernelSixTracksThirtyHorses)->Unit(benchmark::kMillisecond);
 
-// The kernel per horse as its herds grow (six tracks of 2, 17, 167 and 1667 horses: 12 to 10 002):
-// how flat the tightest form of the work is, beside BM_HorseFrame.
+// The kernel per horse as its herd grows, one track of 10 to 10 000 horses as BM_HorseFrame: how flat
+// the tightest form of the work is, beside the game's. Its work comes in batches of eight lanes, so
+// a herd that leaves lanes of its last batch empty pays for them.
 void BM_LimitKernelPerHorse(benchmark::State& state) {
-    herd::LimitKernel kernel(static_cast<int>(state.range(0)));
+    herd::LimitKernel kernel(static_cast<int>(state.range(0)), 7, 1);
     for (int f = 0; f < 120; ++f) kernel.Frame();
     for (auto _ : state) kernel.Frame();
     benchmark::DoNotOptimize(kernel.Crossings());
     state.counters["ns_per_horse_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * kernel.Horses() * 1e-9,
                                                               benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_LimitKernelPerHorse)->ArgName("per_track")->Arg(2)->Arg(17)->Arg(167)->Arg(1667)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LimitKernelPerHorse)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // The same second without and with the advertising objects and their house providers, in one run:
 // while no advert is on screen they should cost nothing measurable.
