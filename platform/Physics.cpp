@@ -275,6 +275,7 @@ inline uint64_t PairKey(uint32_t a, uint32_t b) {
 inline KeyedPair MakePair(Collider* a, Collider* b, uint32_t rankA, uint32_t rankB) {
     return {PairKey(rankA, rankB), a < b ? Pair{a, b} : Pair{b, a}};
 }
+inline bool KeyOrder(const KeyedPair& a, const KeyedPair& b) { return a.key < b.key; }
 
 // What a world keeps between steps.
 struct WorldState {
@@ -714,7 +715,7 @@ void RekeyTouching(WorldState& st) {
     for (uint32_t i = 0; i < st.statics.size(); ++i)
         if (auto at = rank.find(st.statics[i].collider); at != rank.end()) at->second = st.staticRanks + i;
     for (KeyedPair& p : st.touching) p.key = PairKey(rank[p.pair.first], rank[p.pair.second]);
-    std::sort(st.touching.begin(), st.touching.end(), [](const KeyedPair& a, const KeyedPair& b) { return a.key < b.key; });
+    std::sort(st.touching.begin(), st.touching.end(), KeyOrder);
 }
 }  // namespace
 
@@ -1110,9 +1111,8 @@ void PhysicsWorld::Step(Scene& scene) {
 
     // In key order already unless bodies were stepped one by one or fall (or two falling bodies
     // found the same pair).
-    const auto byKey = [](const KeyedPair& a, const KeyedPair& b) { return a.key < b.key; };
-    if (std::adjacent_find(now.begin(), now.end(), [](const KeyedPair& a, const KeyedPair& b) { return a.key >= b.key; }) != now.end()) {
-        std::sort(now.begin(), now.end(), byKey);
+    if (std::adjacent_find(now.begin(), now.end(), [](const KeyedPair& a, const KeyedPair& b) { return !KeyOrder(a, b); }) != now.end()) {
+        std::sort(now.begin(), now.end(), KeyOrder);
         now.erase(std::unique(now.begin(), now.end(), [](const KeyedPair& a, const KeyedPair& b) { return a.key == b.key; }), now.end());
     }
     std::vector<Pair>& began = st.began;
